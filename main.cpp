@@ -25,13 +25,13 @@ public:
         isAlive = _isAlive;
     }
 
-    std::int32_t getAge() const { return age; }
+    [[nodiscard]] std::int32_t getAge() const { return age; }
 
-    std::string getFirstName() const { return firstName; }
+    [[nodiscard]] std::string getFirstName() const { return firstName; }
 
-    std::string getLastName() const { return lastName; }
+    [[nodiscard]] std::string getLastName() const { return lastName; }
 
-    bool getIsAlive() const { return isAlive; }
+    [[nodiscard]] bool getIsAlive() const { return isAlive; }
 };
 
 int main() {

@@ -39,8 +39,7 @@ TEST_P(FourValueConstructorTest, StoresValuesUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FourValueConstructorTest,
-    testing::Values(Fields{18, "Buzz", "Lightyear", false},
-                    Fields{-7, "", "", true},
+    testing::Values(Fields{18, "Buzz", "Lightyear", false}, Fields{-7, "", "", true},
                     Fields{std::numeric_limits<std::int32_t>::min(), "A", "B", false},
                     Fields{std::numeric_limits<std::int32_t>::max(), "Y", "Z", true},
                     // Longer than any small-string buffer, with bytes that are not text.

@@ -2,29 +2,30 @@
 // chosen arguments, environment and descriptors, and checks what it wrote and
 // how it ended.
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
-
 namespace {
 
-const std::string firstLine = "My name is John Doe and I am 0 years old, and I am alive!.\n";
-const std::string secondLine = "My name is Buzz Lightyear and I am 18 years old, and I am not alive.\n";
-const std::string expectedOutput = firstLine + secondLine;
+constexpr std::string_view firstLine =
+    "My name is John Doe and I am 0 years old, and I am alive!.\n";
+constexpr std::string_view secondLine =
+    "My name is Buzz Lightyear and I am 18 years old, and I am not alive.\n";
+
+std::string expectedOutput() { return std::string(firstLine) + std::string(secondLine); }
 
 enum class Input { DevNull, Closed, File };
 enum class Output { File, DevFull, Closed, PipeWithoutReader, Packets };
@@ -44,65 +45,91 @@ struct Outcome {
 };
 
 // Owns a descriptor and closes it at the end of its scope.
-class Fd {
+class Descriptor {
 public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd& operator=(Fd&& other) noexcept {
+    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    Descriptor(Descriptor&& other) noexcept : descriptor_(other.descriptor_) {
+        other.descriptor_ = -1;
+    }
+    Descriptor& operator=(Descriptor&& other) noexcept {
         if (this != &other) {
             reset();
-            fd_ = other.fd_;
-            other.fd_ = -1;
+            descriptor_ = other.descriptor_;
+            other.descriptor_ = -1;
         }
         return *this;
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+
+    [[nodiscard]] int get() const { return descriptor_; }
     void reset() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+        descriptor_ = -1;
     }
 
 private:
-    int fd_;
+    int descriptor_;
 };
 
-Fd temporaryFile(const std::string& contents = "") {
-    char path[] = "/tmp/person-test-XXXXXX";
-    Fd fd(mkostemp(path, O_CLOEXEC));
-    if (fd.get() < 0) ADD_FAILURE() << "mkostemp: " << std::strerror(errno);
-    unlink(path);
-    if (!contents.empty() &&
-        write(fd.get(), contents.data(), contents.size()) != static_cast<ssize_t>(contents.size()))
+Descriptor temporaryFile(std::string_view contents = "") {
+    std::string path = "/tmp/person-test-XXXXXX";
+    Descriptor file(mkostemp(path.data(), O_CLOEXEC));
+    if (file.get() < 0) {
+        ADD_FAILURE() << "mkostemp: " << std::strerror(errno);
+        return file;
+    }
+    unlink(path.c_str());
+    if (write(file.get(), contents.data(), contents.size()) !=
+        static_cast<ssize_t>(contents.size())) {
         ADD_FAILURE() << "cannot write the input file";
-    lseek(fd.get(), 0, SEEK_SET);
-    return fd;
+    }
+    lseek(file.get(), 0, SEEK_SET);
+    return file;
 }
 
-std::string readAll(int fd) {
-    lseek(fd, 0, SEEK_SET);
+// Reads until end of file, one element per read: on a sequenced-packet socket
+// that is one element per write of the sender.
+std::vector<std::string> readPieces(int descriptor) {
+    std::vector<std::string> pieces;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t count = read(descriptor, buffer.data(), buffer.size());
+        if (count <= 0) {
+            return pieces;
+        }
+        pieces.emplace_back(buffer.data(), static_cast<size_t>(count));
+    }
+}
+
+std::string readFile(int descriptor) {
+    lseek(descriptor, 0, SEEK_SET);
     std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    for (const std::string& piece : readPieces(descriptor)) {
+        text += piece;
+    }
     return text;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> result;
-    for (auto& s : strings) result.push_back(s.data());
+    result.reserve(strings.size() + 1);
+    for (auto& text : strings) {
+        result.push_back(text.data());
+    }
     result.push_back(nullptr);
     return result;
 }
 
 Outcome run(Launch launch) {
     Outcome outcome;
-    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_t actions{};
     posix_spawn_file_actions_init(&actions);
 
-    Fd input;
+    Descriptor input;
     switch (launch.input) {
     case Input::DevNull:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -116,7 +143,10 @@ Outcome run(Launch launch) {
         break;
     }
 
-    Fd outFile, packetReader, childEnd;  // childEnd: the descriptor handed to the program
+    Descriptor outFile;
+    Descriptor packetReader;
+    Descriptor childEnd;  // the end handed to the program as its standard output
+    std::array<int, 2> ends{-1, -1};
     switch (launch.output) {
     case Output::File:
         outFile = temporaryFile();
@@ -128,49 +158,51 @@ Outcome run(Launch launch) {
     case Output::Closed:
         posix_spawn_file_actions_addclose(&actions, 1);
         break;
-    case Output::PipeWithoutReader: {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+    case Output::PipeWithoutReader:
+        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+        }
         close(ends[0]);
-        childEnd = Fd(ends[1]);
+        childEnd = Descriptor(ends[1]);
         posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
         break;
-    }
-    case Output::Packets: {
-        // A sequenced-packet socket keeps write boundaries: each read returns
-        // exactly what one write sent, so buffering across lines shows.
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+    case Output::Packets:
+        // A sequenced-packet socket keeps write boundaries, so buffering
+        // across lines shows in what the reader receives.
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0) {
             ADD_FAILURE() << "socketpair: " << std::strerror(errno);
-        packetReader = Fd(ends[0]);
-        childEnd = Fd(ends[1]);
+        }
+        packetReader = Descriptor(ends[0]);
+        childEnd = Descriptor(ends[1]);
         posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
         break;
-    }
     }
 
-    Fd errFile = temporaryFile();
+    const Descriptor errFile = temporaryFile();
     posix_spawn_file_actions_adddup2(&actions, errFile.get(), 2);
 
     // The program must meet the default signal actions, whatever this runner ignores.
-    posix_spawnattr_t attributes;
+    posix_spawnattr_t attributes{};
     posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t allSignals{};
+    sigset_t noSignals{};
+    sigfillset(&allSignals);
+    sigemptyset(&noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> argvStrings{PERSON_EXECUTABLE};
     argvStrings.insert(argvStrings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointers(argvStrings);
     std::vector<char*> envp;
-    if (launch.env) envp = pointers(*launch.env);
+    if (launch.env) {
+        envp = pointers(*launch.env);
+    }
 
     pid_t pid = -1;
-    const int spawnError = posix_spawn(&pid, PERSON_EXECUTABLE, &actions, &attributes,
-                                       argv.data(), launch.env ? envp.data() : environ);
+    const int spawnError = posix_spawn(&pid, PERSON_EXECUTABLE, &actions, &attributes, argv.data(),
+                                       launch.env ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) {
@@ -180,17 +212,17 @@ Outcome run(Launch launch) {
     childEnd.reset();
 
     if (packetReader.get() >= 0) {
-        char buffer[65536];
-        ssize_t n;
-        while ((n = read(packetReader.get(), buffer, sizeof buffer)) > 0) {
-            outcome.writes.emplace_back(buffer, static_cast<size_t>(n));
-            outcome.out.append(buffer, static_cast<size_t>(n));
+        outcome.writes = readPieces(packetReader.get());
+        for (const std::string& piece : outcome.writes) {
+            outcome.out += piece;
         }
     }
     while (waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
     }
-    if (outFile.get() >= 0) outcome.out = readAll(outFile.get());
-    outcome.err = readAll(errFile.get());
+    if (outFile.get() >= 0) {
+        outcome.out = readFile(outFile.get());
+    }
+    outcome.err = readFile(errFile.get());
     return outcome;
 }
 
@@ -200,7 +232,7 @@ TEST(ProgramTest, WritesExactlyTheTwoIntroductionLinesToAFile) {
     const Outcome outcome = run({});
     EXPECT_EQ(exitCode(outcome.status), 0);
     EXPECT_EQ(outcome.out.size(), 128U);
-    EXPECT_EQ(outcome.out, expectedOutput);
+    EXPECT_EQ(outcome.out, expectedOutput());
     EXPECT_EQ(outcome.err, "");
 }
 
@@ -214,7 +246,7 @@ class IgnoresItsInputsTest : public testing::TestWithParam<IgnoredInputCase> {};
 TEST_P(IgnoresItsInputsTest, OutputAndStatusStayTheSame) {
     const Outcome outcome = run(GetParam().launch);
     EXPECT_EQ(exitCode(outcome.status), 0);
-    EXPECT_EQ(outcome.out, expectedOutput);
+    EXPECT_EQ(outcome.out, expectedOutput());
     EXPECT_EQ(outcome.err, "");
 }
 
@@ -222,14 +254,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IgnoresItsInputsTest,
     testing::Values(
         IgnoredInputCase{"Options", {{"--help", "--version", "-v"}}},
-        IgnoredInputCase{"Operands", {{"Woody", "Pride", "99", "true", "", std::string(4096, 'a')}}},
+        IgnoredInputCase{"Operands",
+                         {{"Woody", "Pride", "99", "true", "", std::string(4096, 'a')}}},
         IgnoredInputCase{"EmptyEnvironment", {{}, std::vector<std::string>{}}},
         IgnoredInputCase{"ForeignLocale",
-                         {{}, std::vector<std::string>{"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8",
-                                                       "LC_NUMERIC=de_DE.UTF-8"}}},
+                         {{},
+                          std::vector<std::string>{"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8",
+                                                   "LC_NUMERIC=de_DE.UTF-8"}}},
         IgnoredInputCase{"OddEnvironment",
-                         {{}, std::vector<std::string>{"PERSON=Woody", "HOME=/nonexistent",
-                                                       "POSIXLY_CORRECT=1", "=", "NOEQUALS"}}},
+                         {{},
+                          std::vector<std::string>{"PERSON=Woody", "HOME=/nonexistent",
+                                                   "POSIXLY_CORRECT=1", "=", "NOEQUALS"}}},
         IgnoredInputCase{"StandardInputClosed", {{}, std::nullopt, Input::Closed}},
         IgnoredInputCase{"StandardInputWithData", {{}, std::nullopt, Input::File}}),
     [](const testing::TestParamInfo<IgnoredInputCase>& info) { return info.param.name; });
@@ -237,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
     const Outcome outcome = run({{}, std::nullopt, Input::DevNull, Output::Packets});
     EXPECT_EQ(exitCode(outcome.status), 0);
-    ASSERT_EQ(outcome.out, expectedOutput);
+    ASSERT_EQ(outcome.out, expectedOutput());
     // Bytes may be written in any pieces, but the piece that completes the
     // first line must end with it.
     size_t written = 0;
