@@ -253,9 +253,10 @@ TEST_P(IgnoresItsInputsTest, OutputAndStatusStayTheSame) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IgnoresItsInputsTest,
     testing::Values(
-        IgnoredInputCase{"Options", {{"--help", "--version", "-v"}}},
-        IgnoredInputCase{"Operands",
-                         {{"Woody", "Pride", "99", "true", "", std::string(4096, 'a')}}},
+        IgnoredInputCase{"Options", {{"--help", "--version", "-v"}, std::nullopt}},
+        IgnoredInputCase{
+            "Operands",
+            {{"Woody", "Pride", "99", "true", "", std::string(4096, 'a')}, std::nullopt}},
         IgnoredInputCase{"EmptyEnvironment", {{}, std::vector<std::string>{}}},
         IgnoredInputCase{"ForeignLocale",
                          {{},
@@ -267,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                    "POSIXLY_CORRECT=1", "=", "NOEQUALS"}}},
         IgnoredInputCase{"StandardInputClosed", {{}, std::nullopt, Input::Closed}},
         IgnoredInputCase{"StandardInputWithData", {{}, std::nullopt, Input::File}}),
-    [](const testing::TestParamInfo<IgnoredInputCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<IgnoredInputCase>& testCase) { return testCase.param.name; });
 
 TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
     const Outcome outcome = run({{}, std::nullopt, Input::DevNull, Output::Packets});
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WriteErrorTest,
     testing::Values(WriteErrorCase{"FullDisk", Output::DevFull, "No space left on device"},
                     WriteErrorCase{"ClosedOutput", Output::Closed, "Bad file descriptor"}),
-    [](const testing::TestParamInfo<WriteErrorCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WriteErrorCase>& testCase) { return testCase.param.name; });
 
 TEST(ProgramTest, PipeWithoutReaderEndsItByBrokenPipeSilently) {
     const Outcome outcome = run({{}, std::nullopt, Input::DevNull, Output::PipeWithoutReader});
