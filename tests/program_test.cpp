@@ -105,13 +105,17 @@ std::vector<std::string> readPieces(int descriptor) {
     }
 }
 
-std::string readFile(int descriptor) {
-    lseek(descriptor, 0, SEEK_SET);
+std::string joined(const std::vector<std::string>& pieces) {
     std::string text;
-    for (const std::string& piece : readPieces(descriptor)) {
+    for (const std::string& piece : pieces) {
         text += piece;
     }
     return text;
+}
+
+std::string readFile(int descriptor) {
+    lseek(descriptor, 0, SEEK_SET);
+    return joined(readPieces(descriptor));
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -213,9 +217,7 @@ Outcome run(Launch launch) {
 
     if (packetReader.get() >= 0) {
         outcome.writes = readPieces(packetReader.get());
-        for (const std::string& piece : outcome.writes) {
-            outcome.out += piece;
-        }
+        outcome.out = joined(outcome.writes);
     }
     while (waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
     }
