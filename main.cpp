@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The person authors
+// SPDX-License-Identifier: MIT
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -34,9 +38,25 @@ public:
     [[nodiscard]] bool getIsAlive() const { return isAlive; }
 };
 
+namespace {
+
+// The whole line is composed first so that it reaches standard error in one
+// write and cannot interleave with other processes sharing it.
+std::string writeErrorLine(int error) {
+    std::string line = "person: write error";
+    if (error != 0) {
+        line += ": ";
+        line += std::strerror(error);
+    }
+    line += '\n';
+    return line;
+}
+
+}  // namespace
+
 int main() {
-    Person def;
-    Person fav(18, "Buzz", "Lightyear", false);
+    const Person def;
+    const Person fav(18, "Buzz", "Lightyear", false);
 
     std::cout << "My name is " << def.getFirstName() << " " << def.getLastName() << " and I am "
               << def.getAge() << " years old, and I am "
@@ -45,13 +65,14 @@ int main() {
               << fav.getAge() << " years old, and I am "
               << (fav.getIsAlive() ? "alive!." : "not alive.") << std::endl;
 
-    // A full disk or a closed descriptor must not pass for success. Once the
-    // stream has failed it attempts no further writes, so errno still holds
-    // the failed write's error.
-    if (!std::cout) {
-        const int writeError = errno;
-        std::cerr << "person: write error: " << std::strerror(writeError) << std::endl;
-        return 1;
+    // A full disk or a closed descriptor must not pass for success; a failed
+    // stream attempts no further writes, so errno still holds its error. Some
+    // file systems report a lost write only at close, so standard output is
+    // closed and checked too. Only the descriptor is closed: the runtime
+    // still flushes std::cout, which now holds nothing, through stdout at exit.
+    if (std::cout && close(STDOUT_FILENO) == 0) {
+        return 0;
     }
-    return 0;
+    std::cerr << writeErrorLine(errno);
+    return 1;
 }

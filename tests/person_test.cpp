@@ -1,5 +1,9 @@
-// Unit tests of the Person record. The program is one source file, so it is
-// compiled in here with its entry point renamed out of gtest_main's way.
+// SPDX-FileCopyrightText: The person authors
+// SPDX-License-Identifier: MIT
+
+// Unit tests of the Person record and of the write-error line. The program is one source file, so
+// it is compiled in here with its entry point renamed out of gtest_main's way.
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -91,6 +95,13 @@ TEST(PersonTest, AssignmentReplacesAllFourValues) {
     target = Person(-1, "", "", true);
     expectValues(source, {18, "Buzz", "Lightyear", false});
     expectValues(target, {-1, "", "", true});
+}
+
+// A failure that sets no errno (a stream that fails without a system error)
+// must not be reported as "Success".
+TEST(WriteErrorLineTest, NamesTheReasonOnlyWhenThereIsOne) {
+    EXPECT_EQ(writeErrorLine(0), "person: write error\n");
+    EXPECT_EQ(writeErrorLine(EIO), "person: write error: Input/output error\n");
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
-// Black-box tests of the built program: each case starts it as a process with
-// chosen arguments, environment and descriptors, and checks what it wrote and
-// how it ended.
+// SPDX-FileCopyrightText: The person authors
+// SPDX-License-Identifier: MIT
+
+// Black-box tests of the program: each case starts it as a process with
+// chosen arguments, environment, descriptors and injected faults, and checks
+// what it wrote and how it ended. The program is $PERSON_EXECUTABLE when that
+// is set (an installed or packaged copy), else the one built here.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +15,13 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +35,11 @@ constexpr std::string_view secondLine =
 
 std::string expectedOutput() { return std::string(firstLine) + std::string(secondLine); }
 
+std::string programUnderTest() {
+    const char* chosen = std::getenv("PERSON_EXECUTABLE");
+    return chosen != nullptr && *chosen != '\0' ? chosen : PERSON_BUILT_EXECUTABLE;
+}
+
 enum class Input { DevNull, Closed, File };
 enum class Output { File, DevFull, Closed, PipeWithoutReader, Packets };
 
@@ -35,13 +48,40 @@ struct Launch {
     std::optional<std::vector<std::string>> env;  // the test's own environment when unset
     Input input = Input::DevNull;
     Output output = Output::File;
+    std::vector<std::string> faults;  // options of the fault injector, if any
 };
+
+Launch withArguments(std::vector<std::string> args) {
+    Launch launch;
+    launch.args = std::move(args);
+    return launch;
+}
+
+Launch withEnvironment(std::vector<std::string> env) {
+    Launch launch;
+    launch.env = std::move(env);
+    return launch;
+}
+
+Launch withInput(Input input) {
+    Launch launch;
+    launch.input = input;
+    return launch;
+}
+
+Launch withOutput(Output output, std::vector<std::string> faults = {}) {
+    Launch launch;
+    launch.output = output;
+    launch.faults = std::move(faults);
+    return launch;
+}
 
 struct Outcome {
     int status = -1;
     std::string out;
     std::vector<std::string> writes;  // one entry per write, for Output::Packets
     std::string err;
+    std::vector<std::string> errWrites;  // one entry per write to standard error
 };
 
 // Owns a descriptor and closes it at the end of its scope.
@@ -75,14 +115,13 @@ private:
     int descriptor_;
 };
 
+// An anonymous regular file, so that no test needs a writable /tmp.
 Descriptor temporaryFile(std::string_view contents = "") {
-    std::string path = "/tmp/person-test-XXXXXX";
-    Descriptor file(mkostemp(path.data(), O_CLOEXEC));
+    Descriptor file(memfd_create("person-test", MFD_CLOEXEC));
     if (file.get() < 0) {
-        ADD_FAILURE() << "mkostemp: " << std::strerror(errno);
+        ADD_FAILURE() << "memfd_create: " << std::strerror(errno);
         return file;
     }
-    unlink(path.c_str());
     if (write(file.get(), contents.data(), contents.size()) !=
         static_cast<ssize_t>(contents.size())) {
         ADD_FAILURE() << "cannot write the input file";
@@ -128,6 +167,16 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
+// A sequenced-packet socket keeps write boundaries, so the reader sees each
+// write of the program as one piece.
+std::array<Descriptor, 2> packetSocket() {
+    std::array<int, 2> ends{-1, -1};
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0) {
+        ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+    }
+    return {Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
 Outcome run(Launch launch) {
     Outcome outcome;
     posix_spawn_file_actions_t actions{};
@@ -150,7 +199,6 @@ Outcome run(Launch launch) {
     Descriptor outFile;
     Descriptor packetReader;
     Descriptor childEnd;  // the end handed to the program as its standard output
-    std::array<int, 2> ends{-1, -1};
     switch (launch.output) {
     case Output::File:
         outFile = temporaryFile();
@@ -162,7 +210,8 @@ Outcome run(Launch launch) {
     case Output::Closed:
         posix_spawn_file_actions_addclose(&actions, 1);
         break;
-    case Output::PipeWithoutReader:
+    case Output::PipeWithoutReader: {
+        std::array<int, 2> ends{-1, -1};
         if (pipe2(ends.data(), O_CLOEXEC) != 0) {
             ADD_FAILURE() << "pipe2: " << std::strerror(errno);
         }
@@ -170,20 +219,18 @@ Outcome run(Launch launch) {
         childEnd = Descriptor(ends[1]);
         posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
         break;
-    case Output::Packets:
-        // A sequenced-packet socket keeps write boundaries, so buffering
-        // across lines shows in what the reader receives.
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0) {
-            ADD_FAILURE() << "socketpair: " << std::strerror(errno);
-        }
-        packetReader = Descriptor(ends[0]);
-        childEnd = Descriptor(ends[1]);
+    }
+    case Output::Packets: {
+        auto [reader, writer] = packetSocket();
+        packetReader = std::move(reader);
+        childEnd = std::move(writer);
         posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
         break;
     }
+    }
 
-    const Descriptor errFile = temporaryFile();
-    posix_spawn_file_actions_adddup2(&actions, errFile.get(), 2);
+    auto [errReader, errChildEnd] = packetSocket();
+    posix_spawn_file_actions_adddup2(&actions, errChildEnd.get(), 2);
 
     // The program must meet the default signal actions, whatever this runner ignores.
     posix_spawnattr_t attributes{};
@@ -196,7 +243,13 @@ Outcome run(Launch launch) {
     posix_spawnattr_setsigmask(&attributes, &noSignals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    std::vector<std::string> argvStrings{PERSON_EXECUTABLE};
+    std::vector<std::string> argvStrings;
+    if (!launch.faults.empty()) {
+        argvStrings.emplace_back(FAULT_INJECTOR);
+        argvStrings.insert(argvStrings.end(), launch.faults.begin(), launch.faults.end());
+        argvStrings.emplace_back("--");
+    }
+    argvStrings.push_back(programUnderTest());
     argvStrings.insert(argvStrings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointers(argvStrings);
     std::vector<char*> envp;
@@ -205,26 +258,30 @@ Outcome run(Launch launch) {
     }
 
     pid_t pid = -1;
-    const int spawnError = posix_spawn(&pid, PERSON_EXECUTABLE, &actions, &attributes, argv.data(),
+    const int spawnError = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(),
                                        launch.env ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) {
-        ADD_FAILURE() << "cannot start " << PERSON_EXECUTABLE << ": " << std::strerror(spawnError);
+        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawnError);
         return outcome;
     }
     childEnd.reset();
+    errChildEnd.reset();
 
     if (packetReader.get() >= 0) {
         outcome.writes = readPieces(packetReader.get());
         outcome.out = joined(outcome.writes);
     }
+    // Both sockets hold far more than the program writes, so reading one
+    // after the other cannot block it.
+    outcome.errWrites = readPieces(errReader.get());
+    outcome.err = joined(outcome.errWrites);
     while (waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
     }
     if (outFile.get() >= 0) {
         outcome.out = readFile(outFile.get());
     }
-    outcome.err = readFile(errFile.get());
     return outcome;
 }
 
@@ -243,6 +300,8 @@ struct IgnoredInputCase {
     Launch launch;
 };
 
+void PrintTo(const IgnoredInputCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
 class IgnoresItsInputsTest : public testing::TestWithParam<IgnoredInputCase> {};
 
 TEST_P(IgnoresItsInputsTest, OutputAndStatusStayTheSame) {
@@ -255,25 +314,20 @@ TEST_P(IgnoresItsInputsTest, OutputAndStatusStayTheSame) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IgnoresItsInputsTest,
     testing::Values(
-        IgnoredInputCase{"Options", {{"--help", "--version", "-v"}, std::nullopt}},
-        IgnoredInputCase{
-            "Operands",
-            {{"Woody", "Pride", "99", "true", "", std::string(4096, 'a')}, std::nullopt}},
-        IgnoredInputCase{"EmptyEnvironment", {{}, std::vector<std::string>{}}},
-        IgnoredInputCase{"ForeignLocale",
-                         {{},
-                          std::vector<std::string>{"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8",
-                                                   "LC_NUMERIC=de_DE.UTF-8"}}},
-        IgnoredInputCase{"OddEnvironment",
-                         {{},
-                          std::vector<std::string>{"PERSON=Woody", "HOME=/nonexistent",
-                                                   "POSIXLY_CORRECT=1", "=", "NOEQUALS"}}},
-        IgnoredInputCase{"StandardInputClosed", {{}, std::nullopt, Input::Closed}},
-        IgnoredInputCase{"StandardInputWithData", {{}, std::nullopt, Input::File}}),
+        IgnoredInputCase{"Options", withArguments({"--help", "--version", "-v"})},
+        IgnoredInputCase{"Operands", withArguments({"Woody", "Pride", "99", "true", "",
+                                                    std::string(4096, 'a')})},
+        IgnoredInputCase{"EmptyEnvironment", withEnvironment({})},
+        IgnoredInputCase{"ForeignLocale", withEnvironment({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8",
+                                                           "LC_NUMERIC=de_DE.UTF-8"})},
+        IgnoredInputCase{"OddEnvironment", withEnvironment({"PERSON=Woody", "HOME=/nonexistent",
+                                                            "POSIXLY_CORRECT=1", "=", "NOEQUALS"})},
+        IgnoredInputCase{"StandardInputClosed", withInput(Input::Closed)},
+        IgnoredInputCase{"StandardInputWithData", withInput(Input::File)}),
     [](const testing::TestParamInfo<IgnoredInputCase>& testCase) { return testCase.param.name; });
 
 TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
-    const Outcome outcome = run({{}, std::nullopt, Input::DevNull, Output::Packets});
+    const Outcome outcome = run(withOutput(Output::Packets));
     EXPECT_EQ(exitCode(outcome.status), 0);
     ASSERT_EQ(outcome.out, expectedOutput());
     // Bytes may be written in any pieces, but the piece that completes the
@@ -290,29 +344,82 @@ TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
 
 struct WriteErrorCase {
     const char* name;
-    Output output;
+    Launch launch;
+    std::optional<std::string> out;  // what reached standard output, where it can be read
     const char* reason;
 };
 
+void PrintTo(const WriteErrorCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
 class WriteErrorTest : public testing::TestWithParam<WriteErrorCase> {};
 
-TEST_P(WriteErrorTest, ReportsTheErrorAndExitsOne) {
-    const Outcome outcome = run({{}, std::nullopt, Input::DevNull, GetParam().output});
+TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
+    const WriteErrorCase& testCase = GetParam();
+    const Outcome outcome = run(testCase.launch);
     EXPECT_EQ(exitCode(outcome.status), 1);
-    EXPECT_EQ(outcome.err, std::string("person: write error: ") + GetParam().reason + "\n");
+    EXPECT_EQ(outcome.err, std::string("person: write error: ") + testCase.reason + "\n");
+    EXPECT_EQ(outcome.errWrites.size(), 1U) << "the error line is split across writes";
+    if (testCase.out) {
+        EXPECT_EQ(outcome.out, *testCase.out);
+    }
 }
+
+// Faults of the injector: a file-size limit that lets the first line through
+// with the signal it raises ignored (so the write fails with EFBIG), and a
+// close of standard output that fails as on NFS, under a quota or on a full
+// write-back cache.
+std::string firstLineOnly() { return "--file-size-limit=" + std::to_string(firstLine.size()); }
+constexpr const char* signalIgnored = "--ignore-file-size-signal";
+std::string closeFails(int error) { return "--close-stdout-error=" + std::to_string(error); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteErrorTest,
-    testing::Values(WriteErrorCase{"FullDisk", Output::DevFull, "No space left on device"},
-                    WriteErrorCase{"ClosedOutput", Output::Closed, "Bad file descriptor"}),
+    testing::Values(
+        WriteErrorCase{"FullDisk", withOutput(Output::DevFull), std::nullopt,
+                       "No space left on device"},
+        WriteErrorCase{"ClosedOutput", withOutput(Output::Closed), std::nullopt,
+                       "Bad file descriptor"},
+        WriteErrorCase{"SecondLineTooLarge",
+                       withOutput(Output::File, {firstLineOnly(), signalIgnored}),
+                       std::string(firstLine), "File too large"},
+        WriteErrorCase{"CloseFailsWithIoError", withOutput(Output::File, {closeFails(EIO)}),
+                       expectedOutput(), "Input/output error"},
+        WriteErrorCase{"CloseFailsWithFullDisk", withOutput(Output::File, {closeFails(ENOSPC)}),
+                       expectedOutput(), "No space left on device"},
+        WriteErrorCase{"CloseFailsOverQuota", withOutput(Output::File, {closeFails(EDQUOT)}),
+                       expectedOutput(), "Disk quota exceeded"}),
     [](const testing::TestParamInfo<WriteErrorCase>& testCase) { return testCase.param.name; });
 
-TEST(ProgramTest, PipeWithoutReaderEndsItByBrokenPipeSilently) {
-    const Outcome outcome = run({{}, std::nullopt, Input::DevNull, Output::PipeWithoutReader});
+// No signal is handled: the default action ends the program without a word
+// from it, as it ends other commands.
+struct SignalCase {
+    const char* name;
+    Launch launch;
+    int signal;
+    std::optional<std::string> out;
+};
+
+void PrintTo(const SignalCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class EndsBySignalTest : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndsBySignalTest, EndsByTheDefaultActionSilently) {
+    const SignalCase& testCase = GetParam();
+    const Outcome outcome = run(testCase.launch);
     ASSERT_TRUE(WIFSIGNALED(outcome.status)) << "status " << outcome.status;
-    EXPECT_EQ(WTERMSIG(outcome.status), SIGPIPE);
+    EXPECT_EQ(WTERMSIG(outcome.status), testCase.signal);
     EXPECT_EQ(outcome.err, "");
+    if (testCase.out) {
+        EXPECT_EQ(outcome.out, *testCase.out);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndsBySignalTest,
+    testing::Values(SignalCase{"PipeWithoutReader", withOutput(Output::PipeWithoutReader), SIGPIPE,
+                               std::nullopt},
+                    SignalCase{"FileSizeLimit", withOutput(Output::File, {firstLineOnly()}),
+                               SIGXFSZ, std::string(firstLine)}),
+    [](const testing::TestParamInfo<SignalCase>& testCase) { return testCase.param.name; });
 
 }  // namespace

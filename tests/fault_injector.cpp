@@ -1,0 +1,132 @@
+// SPDX-FileCopyrightText: The person authors
+// SPDX-License-Identifier: MIT
+
+// Starts a program with a fault injected, for the process tests:
+//
+//   fault_injector [--file-size-limit=BYTES] [--ignore-file-size-signal]
+//                  [--close-stdout-error=ERRNO] -- PROGRAM [ARGUMENT...]
+//
+// A resource limit, a signal disposition and a seccomp filter all survive
+// exec, so they reach a static program as well as a dynamic one. Exits 125
+// when it cannot set a fault up, 127 when it cannot start PROGRAM.
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int setupFailed = 125;
+constexpr int startFailed = 127;
+
+[[noreturn]] void fail(const std::string& what, int status = setupFailed) {
+    std::cerr << "fault_injector: " + what + ": " + std::strerror(errno) + "\n";
+    std::exit(status);
+}
+
+[[noreturn]] void usage(std::string_view problem) {
+    std::cerr << "fault_injector: " + std::string(problem) +
+                     "\nusage: fault_injector [--file-size-limit=BYTES] [--ignore-file-size-signal]"
+                     " [--close-stdout-error=ERRNO] -- PROGRAM [ARGUMENT...]\n";
+    std::exit(setupFailed);
+}
+
+// The number after the '=' of an option written --NAME=NUMBER.
+unsigned long numericValue(std::string_view argument) {
+    const std::string_view::size_type equals = argument.find('=');
+    const std::string digits(equals == std::string_view::npos ? "" : argument.substr(equals + 1));
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
+    if (digits.empty() || *end != '\0' || errno != 0) {
+        usage("not a number in " + std::string(argument));
+    }
+    return value;
+}
+
+void limitFileSize(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        fail("setrlimit");
+    }
+}
+
+constexpr sock_filter statement(std::uint16_t code, std::uint32_t value) {
+    return sock_filter{code, 0, 0, value};
+}
+
+constexpr sock_filter jumpUnlessEqual(std::uint32_t value, std::uint8_t skip) {
+    return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0, skip, value};
+}
+
+// Makes close(1) fail with the given error, as a file system does that
+// reports a lost write only when the descriptor is closed.
+void failCloseOfStandardOutput(std::uint32_t error) {
+    constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
+    std::array<sock_filter, 8> program{
+        statement(load, offsetof(seccomp_data, arch)),
+        jumpUnlessEqual(AUDIT_ARCH_X86_64, 5),
+        statement(load, offsetof(seccomp_data, nr)),
+        jumpUnlessEqual(__NR_close, 3),
+        statement(load, offsetof(seccomp_data, args)),  // the low half of the descriptor
+        jumpUnlessEqual(STDOUT_FILENO, 1),
+        statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA)),
+        statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    // prctl is the kernel's own variadic interface.
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {  // NOLINT(cppcoreguidelines-pro-type-vararg)
+        fail("prctl(PR_SET_NO_NEW_PRIVS)");
+    }
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {  // NOLINT(*-pro-type-vararg)
+        fail("prctl(PR_SET_SECCOMP)");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Ends with the null pointer that ends argv, as execv wants it.
+    std::vector<char*> arguments(argv, std::next(argv, argc + 1));
+    std::size_t index = 1;
+    for (; index + 1 < arguments.size(); ++index) {
+        const std::string_view argument = arguments[index];
+        if (argument == "--") {
+            ++index;
+            break;
+        }
+        const std::string_view option = argument.substr(0, argument.find('='));
+        if (option == "--file-size-limit") {
+            limitFileSize(numericValue(argument));
+        } else if (argument == "--ignore-file-size-signal") {
+            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+                fail("signal");
+            }
+        } else if (option == "--close-stdout-error") {
+            failCloseOfStandardOutput(static_cast<std::uint32_t>(numericValue(argument)));
+        } else {
+            usage("unknown option " + std::string(argument));
+        }
+    }
+    if (index + 1 >= arguments.size()) {
+        usage("no program to start");
+    }
+    execv(arguments[index], &arguments[index]);
+    fail(std::string("cannot start ") + arguments[index], startFailed);
+}
