@@ -1,4 +1,4 @@
-// SPDX-FileCopyrightText: The person authors
+// SPDX-FileCopyrightText: 2026 The person authors
 // SPDX-License-Identifier: MIT
 #include <unistd.h>
 

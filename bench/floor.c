@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The person authors
+   SPDX-License-Identifier: MIT */
+
 /* The floor for start-up cost: a static program that writes the same 128
    bytes with two write calls and does nothing else. */
 #include <unistd.h>

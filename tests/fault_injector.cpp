@@ -1,4 +1,4 @@
-// SPDX-FileCopyrightText: The person authors
+// SPDX-FileCopyrightText: 2026 The person authors
 // SPDX-License-Identifier: MIT
 
 // Starts a program with a fault injected, for the process tests:
@@ -9,17 +9,20 @@
 // A resource limit, a signal disposition and a seccomp filter all survive
 // exec, so they reach a static program as well as a dynamic one. Exits 125
 // when it cannot set a fault up, 127 when it cannot start PROGRAM.
+#include <asm/unistd_64.h>
 #include <linux/audit.h>
+#include <linux/bpf_common.h>
 #include <linux/filter.h>
+#include <linux/prctl.h>
 #include <linux/seccomp.h>
+// The kernel headers above define the signal names too; take them from POSIX.
+#include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments(argv, std::next(argv, argc + 1));
     std::size_t index = 1;
     for (; index + 1 < arguments.size(); ++index) {
-        const std::string_view argument = arguments[index];
+        const std::string_view argument = arguments.at(index);
         if (argument == "--") {
             ++index;
             break;
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
         if (option == "--file-size-limit") {
             limitFileSize(numericValue(argument));
         } else if (argument == "--ignore-file-size-signal") {
-            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+            if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
                 fail("signal");
             }
         } else if (option == "--close-stdout-error") {
@@ -127,6 +130,6 @@ int main(int argc, char** argv) {
     if (index + 1 >= arguments.size()) {
         usage("no program to start");
     }
-    execv(arguments[index], &arguments[index]);
-    fail(std::string("cannot start ") + arguments[index], startFailed);
+    execv(arguments.at(index), &arguments.at(index));
+    fail(std::string("cannot start ") + arguments.at(index), startFailed);
 }

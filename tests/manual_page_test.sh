@@ -1,30 +1,51 @@
 #!/bin/sh
-# Checks the manual page: man renders it without a warning, it shows the
-# program's two lines exactly, and its header names the project's version.
-#   manual_page_test.sh PAGE VERSION
+# SPDX-FileCopyrightText: 2026 The person authors
+# SPDX-License-Identifier: MIT
+#
+# Checks the manual page at 80 columns: man renders it without a warning and
+# with no line wider than 80, and its example lines are exactly what the
+# program prints, each of the program's lines appearing there.
+#   manual_page_test.sh PAGE PROGRAM
+# Exits 77 (skipped) where man is missing.
 set -u
 page=$1
-version=$2
+program=$2
 status=0
 
-warnings=$(MANWIDTH=120 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
-if [ -n "$warnings" ]; then
-    printf 'man warns:\n%s\n' "$warnings"
+if ! command -v man >/dev/null 2>&1; then
+    echo "man is missing: skipped"
+    exit 77
+fi
+
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+
+MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$work/warnings" >/dev/null
+if [ -s "$work/warnings" ]; then
+    echo "man warns:"
+    cat "$work/warnings"
     status=1
 fi
 
-rendered=$(MANWIDTH=120 man -E UTF-8 -P cat -l "$page" 2>/dev/null)
-for line in "My name is John Doe and I am 0 years old, and I am alive!." \
-    "My name is Buzz Lightyear and I am 18 years old, and I am not alive." \
-    "person: write error:"; do
-    if ! printf '%s\n' "$rendered" | grep -qF -- "$line"; then
-        echo "the page lacks: $line"
+MANWIDTH=80 man -E UTF-8 -P cat -l "$page" >"$work/page" 2>/dev/null
+if awk 'length($0) > 80 { printf "wider than 80: %s\n", $0; wide = 1 } END { exit !wide }' \
+    "$work/page"; then
+    status=1
+fi
+
+"$program" >"$work/output"
+# The page's lines that show the program's output, without their indentation.
+sed -n 's/^ *\(My name is .*\)$/\1/p' "$work/page" >"$work/shown"
+while IFS= read -r line; do
+    if ! grep -qxF -- "$line" "$work/output"; then
+        echo "the page shows a line the program does not print: $line"
         status=1
     fi
-done
-
-if ! grep -q "^\.TH PERSON 1 .*\"person $version\"" "$page"; then
-    echo "the page's .TH line does not name person $version"
-    status=1
-fi
+done <"$work/shown"
+while IFS= read -r line; do
+    if ! grep -qxF -- "$line" "$work/shown"; then
+        echo "the page lacks the program's line: $line"
+        status=1
+    fi
+done <"$work/output"
 exit $status

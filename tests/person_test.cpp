@@ -1,4 +1,4 @@
-// SPDX-FileCopyrightText: The person authors
+// SPDX-FileCopyrightText: 2026 The person authors
 // SPDX-License-Identifier: MIT
 
 // Unit tests of the Person record and of the write-error line. The program is one source file, so
@@ -64,7 +64,7 @@ TEST(PersonTest, NameAccessorsReturnIndependentCopies) {
     std::string first = person.getFirstName();
     const std::string secondFirst = person.getFirstName();
     EXPECT_EQ(first, secondFirst);
-    first[0] = 'F';
+    first.at(0) = 'F';
     first += "!";
     EXPECT_EQ(secondFirst, "Buzz");
 

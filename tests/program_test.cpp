@@ -1,4 +1,4 @@
-// SPDX-FileCopyrightText: The person authors
+// SPDX-FileCopyrightText: 2026 The person authors
 // SPDX-License-Identifier: MIT
 
 // Black-box tests of the program: each case starts it as a process with
@@ -6,6 +6,7 @@
 // what it wrote and how it ended. The program is $PERSON_EXECUTABLE when that
 // is set (an installed or packaged copy), else the one built here.
 #include <fcntl.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signal sets are not C++
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -14,7 +15,8 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -40,8 +42,8 @@ std::string programUnderTest() {
     return chosen != nullptr && *chosen != '\0' ? chosen : PERSON_BUILT_EXECUTABLE;
 }
 
-enum class Input { DevNull, Closed, File };
-enum class Output { File, DevFull, Closed, PipeWithoutReader, Packets };
+enum class Input : std::uint8_t { DevNull, Closed, File };
+enum class Output : std::uint8_t { File, DevFull, Closed, PipeWithoutReader, Packets };
 
 struct Launch {
     std::vector<std::string> args;
@@ -174,7 +176,7 @@ std::array<Descriptor, 2> packetSocket() {
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0) {
         ADD_FAILURE() << "socketpair: " << std::strerror(errno);
     }
-    return {Descriptor(ends[0]), Descriptor(ends[1])};
+    return {Descriptor(ends.at(0)), Descriptor(ends.at(1))};
 }
 
 Outcome run(Launch launch) {
@@ -215,8 +217,8 @@ Outcome run(Launch launch) {
         if (pipe2(ends.data(), O_CLOEXEC) != 0) {
             ADD_FAILURE() << "pipe2: " << std::strerror(errno);
         }
-        close(ends[0]);
-        childEnd = Descriptor(ends[1]);
+        close(ends.at(0));
+        childEnd = Descriptor(ends.at(1));
         posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
         break;
     }
@@ -258,12 +260,12 @@ Outcome run(Launch launch) {
     }
 
     pid_t pid = -1;
-    const int spawnError = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(),
+    const int spawnError = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(),
                                        launch.env ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawnError);
+        ADD_FAILURE() << "cannot start " << argv.front() << ": " << std::strerror(spawnError);
         return outcome;
     }
     childEnd.reset();
