@@ -297,6 +297,9 @@ TEST(ProgramTest, WritesExactlyTheTwoIntroductionLinesToAFile) {
     EXPECT_EQ(outcome.err, "");
 }
 
+// Names a test after its case in a table of cases.
+constexpr auto caseName = [](const auto& info) { return std::string(info.param.name); };
+
 struct IgnoredInputCase {
     const char* name;
     Launch launch;
@@ -326,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                             "POSIXLY_CORRECT=1", "=", "NOEQUALS"})},
         IgnoredInputCase{"StandardInputClosed", withInput(Input::Closed)},
         IgnoredInputCase{"StandardInputWithData", withInput(Input::File)}),
-    [](const testing::TestParamInfo<IgnoredInputCase>& testCase) { return testCase.param.name; });
+    caseName);
 
 TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
     const Outcome outcome = run(withOutput(Output::Packets));
@@ -390,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
                        expectedOutput(), "No space left on device"},
         WriteErrorCase{"CloseFailsOverQuota", withOutput(Output::File, {closeFails(EDQUOT)}),
                        expectedOutput(), "Disk quota exceeded"}),
-    [](const testing::TestParamInfo<WriteErrorCase>& testCase) { return testCase.param.name; });
+    caseName);
 
 // No signal is handled: the default action ends the program without a word
 // from it, as it ends other commands.
@@ -422,6 +425,6 @@ INSTANTIATE_TEST_SUITE_P(
                                std::nullopt},
                     SignalCase{"FileSizeLimit", withOutput(Output::File, {firstLineOnly()}),
                                SIGXFSZ, std::string(firstLine)}),
-    [](const testing::TestParamInfo<SignalCase>& testCase) { return testCase.param.name; });
+    caseName);
 
 }  // namespace
