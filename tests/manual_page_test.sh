@@ -3,13 +3,16 @@
 # SPDX-License-Identifier: MIT
 #
 # Checks the manual page at 80 columns: man renders it without a warning and
-# with no line wider than 80, and its example lines are exactly what the
-# program prints, each of the program's lines appearing there.
-#   manual_page_test.sh PAGE PROGRAM
+# with no line wider than 80 characters, and its example lines are exactly
+# what the program prints, each of the program's lines appearing there.
+#   manual_page_test.sh PAGE PROGRAM [WIDTH]
+# WIDTH (80 by default) is the width man renders at; lines are still held to
+# 80, so a WIDTH of 90 shows that the check catches a page too wide.
 # Exits 77 (skipped) where man is missing.
 set -u
 page=$1
 program=$2
+width=${3:-80}
 status=0
 
 if ! command -v man >/dev/null 2>&1; then
@@ -20,16 +23,21 @@ fi
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 
-MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$work/warnings" >/dev/null
+MANWIDTH=$width man --warnings -E UTF-8 -l "$page" 2>"$work/warnings" >/dev/null
 if [ -s "$work/warnings" ]; then
     echo "man warns:"
     cat "$work/warnings"
     status=1
 fi
 
-MANWIDTH=80 man -E UTF-8 -P cat -l "$page" >"$work/page" 2>/dev/null
-if awk 'length($0) > 80 { printf "wider than 80: %s\n", $0; wide = 1 } END { exit !wide }' \
-    "$work/page"; then
+MANWIDTH=$width man -E UTF-8 -P cat -l "$page" >"$work/page" 2>/dev/null
+# Widths in characters, not bytes, whatever the awk: dropping UTF-8's
+# continuation bytes leaves one byte a character (newer man-db ends hyphenated
+# lines with U+2010, three bytes).
+LC_ALL=C tr -d '\200-\277' <"$work/page" >"$work/widths"
+if LC_ALL=C awk 'NR == FNR { if (length($0) > 80) wide[FNR] = 1; next }
+    FNR in wide { printf "wider than 80: %s\n", $0; found = 1 }
+    END { exit !found }' "$work/widths" "$work/page"; then
     status=1
 fi
 
