@@ -3,10 +3,12 @@
 
 // Unit tests of the Person record and of the write-error line. The program is one source file, so
 // it is compiled in here with its entry point renamed out of gtest_main's way.
-#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,11 +99,26 @@ TEST(PersonTest, AssignmentReplacesAllFourValues) {
     expectValues(target, {-1, "", "", true});
 }
 
+std::string_view text(const ErrorLine& line) { return {line.text.data(), line.size}; }
+
 // A failure that sets no errno (a stream that fails without a system error)
 // must not be reported as "Success".
-TEST(WriteErrorLineTest, NamesTheReasonOnlyWhenThereIsOne) {
-    EXPECT_EQ(writeErrorLine(0), "person: write error\n");
-    EXPECT_EQ(writeErrorLine(EIO), "person: write error: Input/output error\n");
+TEST(WriteErrorLineTest, NamesNoReasonForErrnoZero) {
+    EXPECT_EQ(text(writeErrorLine(0)), "person: write error\n");
+}
+
+// Every reason the C library has, and its texts for numbers it does not
+// know, fits the fixed buffer whole.
+TEST(WriteErrorLineTest, NamesTheSystemsReasonWhole) {
+    std::vector<int> errors{std::numeric_limits<int>::min(), -1, std::numeric_limits<int>::max()};
+    for (int error = 1; error < 256; ++error) {
+        errors.push_back(error);
+    }
+    for (const int error : errors) {
+        EXPECT_EQ(text(writeErrorLine(error)),
+                  std::string("person: write error: ") + std::strerror(error) + "\n")
+            << "errno " << error;
+    }
 }
 
 }  // namespace
