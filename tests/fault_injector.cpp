@@ -8,8 +8,8 @@
 //
 // A resource limit, a signal disposition and a seccomp filter all survive
 // exec, so they reach a static program as well as a dynamic one. Exits 125
-// when it cannot set a fault up, 127 when it cannot start PROGRAM.
-#include <asm/unistd_64.h>
+// when it cannot set a fault up, FAULT_UNSUPPORTED when it does not know how
+// to on this architecture, 127 when it cannot start PROGRAM.
 #include <linux/audit.h>
 #include <linux/bpf_common.h>
 #include <linux/filter.h>
@@ -19,6 +19,7 @@
 #include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -36,7 +37,37 @@
 namespace {
 
 constexpr int setupFailed = 125;
+constexpr int unsupported = FAULT_UNSUPPORTED;
 constexpr int startFailed = 127;
+
+// The architecture the kernel names in a seccomp filter's data for this
+// program's system calls; 0 where it is not known here.
+constexpr std::uint32_t auditArchitecture =
+#if defined(__x86_64__) && !defined(__ILP32__)
+    AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+    AUDIT_ARCH_I386;
+#elif defined(__aarch64__) && defined(__AARCH64EL__)
+    AUDIT_ARCH_AARCH64;
+#elif defined(__arm__) && defined(__ARMEL__)
+    AUDIT_ARCH_ARM;
+#elif defined(__riscv) && __riscv_xlen == 64
+    AUDIT_ARCH_RISCV64;
+#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+    AUDIT_ARCH_PPC64LE;
+#elif defined(__powerpc64__)
+    AUDIT_ARCH_PPC64;
+#elif defined(__s390x__)
+    AUDIT_ARCH_S390X;
+#else
+    0;
+#endif
+
+// Arguments are 64-bit words in the machine's byte order; a descriptor is
+// the low 32 bits of one.
+constexpr std::uint32_t firstArgumentLowWord =
+    offsetof(seccomp_data, args) +
+    (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0);
 
 [[noreturn]] void fail(const std::string& what, int status = setupFailed) {
     std::cerr << "fault_injector: " + what + ": " + std::strerror(errno) + "\n";
@@ -63,9 +94,12 @@ unsigned long numericValue(std::string_view argument) {
     return value;
 }
 
+// Passing the limit raises SIGXFSZ, whose default action dumps core: no
+// test wants a core file, so none is written.
 void limitFileSize(rlim_t bytes) {
     const rlimit limit{bytes, bytes};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    const rlimit noCore{0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
         fail("setrlimit");
     }
 }
@@ -81,13 +115,17 @@ constexpr sock_filter jumpUnlessEqual(std::uint32_t value, std::uint8_t skip) {
 // Makes close(1) fail with the given error, as a file system does that
 // reports a lost write only when the descriptor is closed.
 void failCloseOfStandardOutput(std::uint32_t error) {
+    if (auditArchitecture == 0) {
+        std::cerr << "fault_injector: cannot make close fail: unknown architecture\n";
+        std::exit(unsupported);
+    }
     constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
     std::array<sock_filter, 8> program{
         statement(load, offsetof(seccomp_data, arch)),
-        jumpUnlessEqual(AUDIT_ARCH_X86_64, 5),
+        jumpUnlessEqual(auditArchitecture, 5),
         statement(load, offsetof(seccomp_data, nr)),
-        jumpUnlessEqual(__NR_close, 3),
-        statement(load, offsetof(seccomp_data, args)),  // the low half of the descriptor
+        jumpUnlessEqual(SYS_close, 3),
+        statement(load, firstArgumentLowWord),
         jumpUnlessEqual(STDOUT_FILENO, 1),
         statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA)),
         statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),

@@ -234,7 +234,8 @@ Outcome run(Launch launch) {
     auto [errReader, errChildEnd] = packetSocket();
     posix_spawn_file_actions_adddup2(&actions, errChildEnd.get(), 2);
 
-    // The program must meet the default signal actions, whatever this runner ignores.
+    // The program must meet the default signal actions, whatever this runner
+    // ignores.
     posix_spawnattr_t attributes{};
     posix_spawnattr_init(&attributes);
     sigset_t allSignals{};
@@ -288,6 +289,10 @@ Outcome run(Launch launch) {
 }
 
 int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+std::string errorLine(int error) {
+    return std::string("person: write error: ") + std::strerror(error) + "\n";
+}
 
 TEST(ProgramTest, WritesExactlyTheTwoIntroductionLinesToAFile) {
     const Outcome outcome = run({});
@@ -351,7 +356,7 @@ struct WriteErrorCase {
     const char* name;
     Launch launch;
     std::optional<std::string> out;  // what reached standard output, where it can be read
-    const char* reason;
+    int error;                       // whose text, in the C locale, the line must give
 };
 
 void PrintTo(const WriteErrorCase& testCase, std::ostream* stream) { *stream << testCase.name; }
@@ -361,8 +366,11 @@ class WriteErrorTest : public testing::TestWithParam<WriteErrorCase> {};
 TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
     const WriteErrorCase& testCase = GetParam();
     const Outcome outcome = run(testCase.launch);
+    if (!testCase.launch.faults.empty() && exitCode(outcome.status) == FAULT_UNSUPPORTED) {
+        GTEST_SKIP() << outcome.err;
+    }
     EXPECT_EQ(exitCode(outcome.status), 1);
-    EXPECT_EQ(outcome.err, std::string("person: write error: ") + testCase.reason + "\n");
+    EXPECT_EQ(outcome.err, errorLine(testCase.error));
     EXPECT_EQ(outcome.errWrites.size(), 1U) << "the error line is split across writes";
     if (testCase.out) {
         EXPECT_EQ(outcome.out, *testCase.out);
@@ -371,8 +379,7 @@ TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
 
 // Faults of the injector: a file-size limit that lets the first line through
 // with the signal it raises ignored (so the write fails with EFBIG), and a
-// close of standard output that fails as on NFS, under a quota or on a full
-// write-back cache.
+// close of standard output that fails as on NFS or under a quota.
 std::string firstLineOnly() { return "--file-size-limit=" + std::to_string(firstLine.size()); }
 constexpr const char* signalIgnored = "--ignore-file-size-signal";
 std::string closeFails(int error) { return "--close-stdout-error=" + std::to_string(error); }
@@ -380,19 +387,17 @@ std::string closeFails(int error) { return "--close-stdout-error=" + std::to_str
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteErrorTest,
     testing::Values(
-        WriteErrorCase{"FullDisk", withOutput(Output::DevFull), std::nullopt,
-                       "No space left on device"},
-        WriteErrorCase{"ClosedOutput", withOutput(Output::Closed), std::nullopt,
-                       "Bad file descriptor"},
+        WriteErrorCase{"FullDisk", withOutput(Output::DevFull), std::nullopt, ENOSPC},
+        WriteErrorCase{"ClosedOutput", withOutput(Output::Closed), std::nullopt, EBADF},
         WriteErrorCase{"SecondLineTooLarge",
                        withOutput(Output::File, {firstLineOnly(), signalIgnored}),
-                       std::string(firstLine), "File too large"},
+                       std::string(firstLine), EFBIG},
         WriteErrorCase{"CloseFailsWithIoError", withOutput(Output::File, {closeFails(EIO)}),
-                       expectedOutput(), "Input/output error"},
+                       expectedOutput(), EIO},
         WriteErrorCase{"CloseFailsWithFullDisk", withOutput(Output::File, {closeFails(ENOSPC)}),
-                       expectedOutput(), "No space left on device"},
+                       expectedOutput(), ENOSPC},
         WriteErrorCase{"CloseFailsOverQuota", withOutput(Output::File, {closeFails(EDQUOT)}),
-                       expectedOutput(), "Disk quota exceeded"}),
+                       expectedOutput(), EDQUOT}),
     caseName);
 
 // No signal is handled: the default action ends the program without a word
