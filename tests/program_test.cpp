@@ -6,8 +6,10 @@
 // what it wrote and how it ended. The program is $PERSON_EXECUTABLE when that
 // is set (an installed or packaged copy), else the one built here.
 #include <fcntl.h>
+#include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not C++
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signal sets are not C++
 #include <spawn.h>
+#include <string.h>  // NOLINT(modernize-deprecated-headers): strerror_l is POSIX, not C++
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -28,6 +30,12 @@
 
 #include <gtest/gtest.h>
 
+// With LOCPATH set, glibc's newlocale loses its list of locale folders; the
+// leak is the C library's, not this suite's, so LeakSanitizer is told to
+// pass over it. Without a sanitizer nothing calls this.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 constexpr std::string_view firstLine =
@@ -43,7 +51,15 @@ std::string programUnderTest() {
 }
 
 enum class Input : std::uint8_t { DevNull, Closed, File };
-enum class Output : std::uint8_t { File, DevFull, Closed, PipeWithoutReader, Packets };
+enum class Output : std::uint8_t {
+    File,
+    DevNull,
+    DevFull,
+    Closed,
+    Pipe,
+    PipeWithoutReader,
+    Packets
+};
 
 struct Launch {
     std::vector<std::string> args;
@@ -65,6 +81,16 @@ Launch withEnvironment(std::vector<std::string> env) {
     return launch;
 }
 
+// A locale's variables, with the test's own LOCPATH, if any, so that a
+// locale generated into a private folder is found there too.
+std::vector<std::string> localeEnvironment(std::vector<std::string> env) {
+    const char* path = std::getenv("LOCPATH");
+    if (path != nullptr) {
+        env.push_back(std::string("LOCPATH=") + path);
+    }
+    return env;
+}
+
 Launch withInput(Input input) {
     Launch launch;
     launch.input = input;
@@ -81,7 +107,7 @@ Launch withOutput(Output output, std::vector<std::string> faults = {}) {
 struct Outcome {
     int status = -1;
     std::string out;
-    std::vector<std::string> writes;  // one entry per write, for Output::Packets
+    std::vector<std::string> writes;  // one entry per write for Output::Packets, per read for Pipe
     std::string err;
     std::vector<std::string> errWrites;  // one entry per write to standard error
 };
@@ -199,12 +225,15 @@ Outcome run(Launch launch) {
     }
 
     Descriptor outFile;
-    Descriptor packetReader;
+    Descriptor reader;    // the test's end of a pipe or socket
     Descriptor childEnd;  // the end handed to the program as its standard output
     switch (launch.output) {
     case Output::File:
         outFile = temporaryFile();
         posix_spawn_file_actions_adddup2(&actions, outFile.get(), 1);
+        break;
+    case Output::DevNull:
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         break;
     case Output::DevFull:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
@@ -212,19 +241,23 @@ Outcome run(Launch launch) {
     case Output::Closed:
         posix_spawn_file_actions_addclose(&actions, 1);
         break;
+    case Output::Pipe:
     case Output::PipeWithoutReader: {
         std::array<int, 2> ends{-1, -1};
         if (pipe2(ends.data(), O_CLOEXEC) != 0) {
             ADD_FAILURE() << "pipe2: " << std::strerror(errno);
         }
-        close(ends.at(0));
+        reader = Descriptor(ends.at(0));
+        if (launch.output == Output::PipeWithoutReader) {
+            reader.reset();
+        }
         childEnd = Descriptor(ends.at(1));
         posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
         break;
     }
     case Output::Packets: {
-        auto [reader, writer] = packetSocket();
-        packetReader = std::move(reader);
+        auto [readEnd, writer] = packetSocket();
+        reader = std::move(readEnd);
         childEnd = std::move(writer);
         posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
         break;
@@ -234,8 +267,7 @@ Outcome run(Launch launch) {
     auto [errReader, errChildEnd] = packetSocket();
     posix_spawn_file_actions_adddup2(&actions, errChildEnd.get(), 2);
 
-    // The program must meet the default signal actions, whatever this runner
-    // ignores.
+    // The program must meet the default signal actions, whatever this runner ignores.
     posix_spawnattr_t attributes{};
     posix_spawnattr_init(&attributes);
     sigset_t allSignals{};
@@ -272,12 +304,12 @@ Outcome run(Launch launch) {
     childEnd.reset();
     errChildEnd.reset();
 
-    if (packetReader.get() >= 0) {
-        outcome.writes = readPieces(packetReader.get());
+    if (reader.get() >= 0) {
+        outcome.writes = readPieces(reader.get());
         outcome.out = joined(outcome.writes);
     }
-    // Both sockets hold far more than the program writes, so reading one
-    // after the other cannot block it.
+    // Each pipe and socket holds far more than the program writes, so reading
+    // one after the other cannot block it.
     outcome.errWrites = readPieces(errReader.get());
     outcome.err = joined(outcome.errWrites);
     while (waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
@@ -323,18 +355,47 @@ TEST_P(IgnoresItsInputsTest, OutputAndStatusStayTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IgnoresItsInputsTest,
-    testing::Values(
-        IgnoredInputCase{"Options", withArguments({"--help", "--version", "-v"})},
-        IgnoredInputCase{"Operands", withArguments({"Woody", "Pride", "99", "true", "",
-                                                    std::string(4096, 'a')})},
-        IgnoredInputCase{"EmptyEnvironment", withEnvironment({})},
-        IgnoredInputCase{"ForeignLocale", withEnvironment({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8",
-                                                           "LC_NUMERIC=de_DE.UTF-8"})},
-        IgnoredInputCase{"OddEnvironment", withEnvironment({"PERSON=Woody", "HOME=/nonexistent",
-                                                            "POSIXLY_CORRECT=1", "=", "NOEQUALS"})},
-        IgnoredInputCase{"StandardInputClosed", withInput(Input::Closed)},
-        IgnoredInputCase{"StandardInputWithData", withInput(Input::File)}),
+    testing::Values(IgnoredInputCase{"Options", withArguments({"--help", "--version", "-v"})},
+                    IgnoredInputCase{"Operands", withArguments({"Woody", "Pride", "99", "true", "",
+                                                                std::string(4096, 'a')})},
+                    IgnoredInputCase{"EmptyEnvironment", withEnvironment({})},
+                    IgnoredInputCase{
+                        "ForeignLocale",
+                        withEnvironment(localeEnvironment({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8",
+                                                           "LC_NUMERIC=de_DE.UTF-8"}))},
+                    IgnoredInputCase{"OddEnvironment",
+                                     withEnvironment({"PERSON=Woody", "HOME=/nonexistent",
+                                                      "POSIXLY_CORRECT=1", "=", "NOEQUALS"})},
+                    IgnoredInputCase{"StandardInputClosed", withInput(Input::Closed)},
+                    IgnoredInputCase{"StandardInputWithData", withInput(Input::File)}),
     caseName);
+
+// The most common outputs besides a file.
+struct OutputCase {
+    const char* name;
+    Output output;
+    std::optional<std::string> out;  // what reached it, where it can be read
+};
+
+void PrintTo(const OutputCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class SucceedsOnOutputTest : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(SucceedsOnOutputTest, WritesBothLinesAndExitsZero) {
+    const OutputCase& testCase = GetParam();
+    const Outcome outcome = run(withOutput(testCase.output));
+    EXPECT_EQ(exitCode(outcome.status), 0);
+    EXPECT_EQ(outcome.err, "");
+    if (testCase.out) {
+        EXPECT_EQ(outcome.out, *testCase.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SucceedsOnOutputTest,
+                         testing::Values(OutputCase{"PipeWithReader", Output::Pipe,
+                                                    expectedOutput()},
+                                         OutputCase{"DevNull", Output::DevNull, std::nullopt}),
+                         caseName);
 
 TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
     const Outcome outcome = run(withOutput(Output::Packets));
@@ -357,7 +418,24 @@ struct WriteErrorCase {
     Launch launch;
     std::optional<std::string> out;  // what reached standard output, where it can be read
     int error;                       // whose text, in the C locale, the line must give
+    const char* locale = nullptr;    // one the case needs generated
 };
+
+// Why a case that needs the locale cannot show anything here, if it cannot.
+std::optional<std::string> localeMissing(const char* name) {
+    const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
+    if (locale == locale_t{}) {
+        return std::string("the locale ") + name +
+               " is not generated here (localedef, and LOCPATH if it is not the system's)";
+    }
+    // This process never calls setlocale, so strerror gives the C locale's text.
+    const bool translated = std::string_view(strerror_l(ENOSPC, locale)) != std::strerror(ENOSPC);
+    freelocale(locale);
+    if (!translated) {
+        return std::string("the C library has no messages for ") + name + " here";
+    }
+    return std::nullopt;
+}
 
 void PrintTo(const WriteErrorCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
@@ -365,6 +443,11 @@ class WriteErrorTest : public testing::TestWithParam<WriteErrorCase> {};
 
 TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
     const WriteErrorCase& testCase = GetParam();
+    if (testCase.locale != nullptr) {
+        if (const std::optional<std::string> reason = localeMissing(testCase.locale)) {
+            GTEST_SKIP() << *reason;
+        }
+    }
     const Outcome outcome = run(testCase.launch);
     if (!testCase.launch.faults.empty() && exitCode(outcome.status) == FAULT_UNSUPPORTED) {
         GTEST_SKIP() << outcome.err;
@@ -384,10 +467,20 @@ std::string firstLineOnly() { return "--file-size-limit=" + std::to_string(first
 constexpr const char* signalIgnored = "--ignore-file-size-signal";
 std::string closeFails(int error) { return "--close-stdout-error=" + std::to_string(error); }
 
+// The program never changes its locale, so its messages stay the C locale's
+// whatever the environment asks for.
+Launch germanOnFullDisk() {
+    Launch launch = withEnvironment(localeEnvironment({"LC_ALL=de_DE.UTF-8"}));
+    launch.output = Output::DevFull;
+    return launch;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteErrorTest,
     testing::Values(
         WriteErrorCase{"FullDisk", withOutput(Output::DevFull), std::nullopt, ENOSPC},
+        WriteErrorCase{"FullDiskInGermanLocale", germanOnFullDisk(), std::nullopt, ENOSPC,
+                       "de_DE.UTF-8"},
         WriteErrorCase{"ClosedOutput", withOutput(Output::Closed), std::nullopt, EBADF},
         WriteErrorCase{"SecondLineTooLarge",
                        withOutput(Output::File, {firstLineOnly(), signalIgnored}),
@@ -399,6 +492,49 @@ INSTANTIATE_TEST_SUITE_P(
         WriteErrorCase{"CloseFailsOverQuota", withOutput(Output::File, {closeFails(EDQUOT)}),
                        expectedOutput(), EDQUOT}),
     caseName);
+
+constexpr bool builtWithAddressSanitizer =
+#ifdef __SANITIZE_ADDRESS__
+    true;
+#elif defined(__has_feature)
+    __has_feature(address_sanitizer);
+#else
+    false;
+#endif
+
+// Memory may be what ran out when a write fails, so the report must need
+// none: with every allocation failing once standard output has failed, the
+// program still exits 1 with its line, in one write.
+TEST(ProgramTest, ReportsAWriteErrorWithoutAllocating) {
+    if (builtWithAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer refuses to run behind a preloaded library";
+    }
+    if (PERSON_BUILT_STATIC) {
+        GTEST_SKIP() << "the program is linked statically: no library can be preloaded into it";
+    }
+    if (programUnderTest() != PERSON_BUILT_EXECUTABLE) {
+        GTEST_SKIP() << "another copy of the program is under test, which a preloaded library "
+                        "may not reach";
+    }
+    Launch launch = withOutput(Output::DevFull);
+    launch.env.emplace();
+    for (char* const* variable = environ; *variable != nullptr;
+         ++variable) {  // NOLINT(*-pointer-arithmetic)
+        if (std::string_view(*variable).substr(0, 11) != "LD_PRELOAD=") {
+            launch.env->emplace_back(*variable);
+        }
+    }
+    launch.env->emplace_back("LD_PRELOAD=" FAILING_ALLOCATOR);
+    const Outcome outcome = run(launch);
+
+    // The library's own first write shows that it reached the program.
+    const std::string loaded = "failing allocator loaded\n";
+    ASSERT_FALSE(outcome.errWrites.empty());
+    ASSERT_EQ(outcome.errWrites.front(), loaded)
+        << "the preloaded library did not reach the program";
+    EXPECT_EQ(exitCode(outcome.status), 1) << "status " << outcome.status;
+    EXPECT_EQ(outcome.errWrites, (std::vector<std::string>{loaded, errorLine(ENOSPC)}));
+}
 
 // No signal is handled: the default action ends the program without a word
 // from it, as it ends other commands.
