@@ -493,6 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
                        expectedOutput(), EDQUOT}),
     caseName);
 
+#ifdef FAILING_ALLOCATOR
 constexpr bool builtWithAddressSanitizer =
 #ifdef __SANITIZE_ADDRESS__
     true;
@@ -504,13 +505,12 @@ constexpr bool builtWithAddressSanitizer =
 
 // Memory may be what ran out when a write fails, so the report must need
 // none: with every allocation failing once standard output has failed, the
-// program still exits 1 with its line, in one write.
+// program still exits 1 with its line, in one write. No library can be
+// preloaded into a statically linked program, so only a dynamic build has
+// this test.
 TEST(ProgramTest, ReportsAWriteErrorWithoutAllocating) {
     if (builtWithAddressSanitizer) {
         GTEST_SKIP() << "AddressSanitizer refuses to run behind a preloaded library";
-    }
-    if (PERSON_BUILT_STATIC) {
-        GTEST_SKIP() << "the program is linked statically: no library can be preloaded into it";
     }
     if (programUnderTest() != PERSON_BUILT_EXECUTABLE) {
         GTEST_SKIP() << "another copy of the program is under test, which a preloaded library "
@@ -535,6 +535,7 @@ TEST(ProgramTest, ReportsAWriteErrorWithoutAllocating) {
     EXPECT_EQ(exitCode(outcome.status), 1) << "status " << outcome.status;
     EXPECT_EQ(outcome.errWrites, (std::vector<std::string>{loaded, errorLine(ENOSPC)}));
 }
+#endif
 
 // No signal is handled: the default action ends the program without a word
 // from it, as it ends other commands.
