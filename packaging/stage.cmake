@@ -4,6 +4,11 @@
 # Run by cpack on the staged files of each package, before it packs them.
 cmake_policy(VERSION 3.25)
 
+# Every timestamp in the package is the build's date.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ENV{SOURCE_DATE_EPOCH} ${CPACK_PERSON_SOURCE_DATE_EPOCH})
+endif()
+
 # Without dpkg-shlibdeps, cpack would make a .deb that declares no
 # dependencies and say nothing.
 if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)

@@ -3,9 +3,10 @@
 
 // Preloaded into the program by the process tests: malloc, calloc and realloc
 // fail once standard output has failed, so a report of a write error that
-// allocates ends differently from one that does not. Says it is loaded with
-// one write of failingAllocatorLoaded to standard error, so that a test knows
-// it reached the program.
+// allocates ends differently from one that does not, and the first such
+// allocation is told on standard error. Says it is loaded with one write of
+// failingAllocatorLoaded to standard error, so that a test knows it reached
+// the program.
 #include <dlfcn.h>
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers): ferror_unlocked is not C++
 #include <unistd.h>
@@ -24,7 +25,22 @@ constexpr std::string_view failingAllocatorLoaded = "failing allocator loaded\n"
         write(STDERR_FILENO, failingAllocatorLoaded.data(), failingAllocatorLoaded.size());
 }
 
-bool outputFailed() { return ferror_unlocked(stdout) != 0; }
+constexpr std::string_view allocationAfterFailure = "allocation after failure\n";
+
+// Once standard output has failed, says so once, so that an error path that
+// copes with a failed allocation still shows that it tried one.
+bool outputFailed() {
+    if (ferror_unlocked(stdout) == 0) {
+        return false;
+    }
+    static bool told = false;
+    if (!told) {
+        told = true;
+        [[maybe_unused]] const ssize_t written =
+            write(STDERR_FILENO, allocationAfterFailure.data(), allocationAfterFailure.size());
+    }
+    return true;
+}
 
 // The C library's own function of that name.
 template <typename Function>

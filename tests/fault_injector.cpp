@@ -8,8 +8,8 @@
 //
 // A resource limit, a signal disposition and a seccomp filter all survive
 // exec, so they reach a static program as well as a dynamic one. Exits 125
-// when it cannot set a fault up, FAULT_UNSUPPORTED when it does not know how
-// to on this architecture, 127 when it cannot start PROGRAM.
+// when it cannot set a fault up, FAULT_UNSUPPORTED when it cannot on this
+// architecture or kernel, 127 when it cannot start PROGRAM.
 #include <linux/audit.h>
 #include <linux/bpf_common.h>
 #include <linux/filter.h>
@@ -136,7 +136,9 @@ void failCloseOfStandardOutput(std::uint32_t error) {
         fail("prctl(PR_SET_NO_NEW_PRIVS)");
     }
     if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {  // NOLINT(*-pro-type-vararg)
-        fail("prctl(PR_SET_SECCOMP)");
+        // A kernel built without seccomp filters, or an emulator such as
+        // qemu-user, cannot take one: a fault that cannot be had here.
+        fail("prctl(PR_SET_SECCOMP)", errno == EINVAL ? unsupported : setupFailed);
     }
 }
 
