@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The person authors
 // SPDX-License-Identifier: MIT
+#include <string.h>  // NOLINT(modernize-deprecated-headers): strerrordesc_np is GNU, not C++
+#include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -44,28 +46,32 @@ public:
 
 namespace {
 
-// The report of a failed write, composed in place: memory may be what ran
-// out, so the line is built without allocating.
-struct ErrorLine {
-    // glibc's longest reason is 49 bytes; a longer one is cut.
-    std::array<char, 128> text;
-    std::size_t size;
-};
-
-ErrorLine writeErrorLine(int error) {
-    ErrorLine line{};
-    // The last byte is kept for the newline.
-    const auto append = [&line](std::string_view piece) {
-        line.size += piece.copy(&line.text.at(line.size), line.text.size() - 1 - line.size);
-    };
-    append("person: write error");
-    if (error != 0) {
-        append(": ");
-        append(std::strerror(error));
+// The C locale's text for an error. Memory may be what ran out, so where the
+// C library offers it, the text is taken from a table, with no translation
+// lookup (which allocates); strerror gives the rest.
+const char* reason(int error) {
+// Every C library header says which C library it is.
+// NOLINTNEXTLINE(misc-include-cleaner)
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+    if (const char* description = strerrordesc_np(error)) {
+        return description;
     }
-    line.text.at(line.size) = '\n';
-    ++line.size;
-    return line;
+#endif
+    return std::strerror(error);
+}
+
+// "person: write error: REASON", or without the reason where errno was 0,
+// in one system call, so that the line cannot interleave with other writers
+// of the descriptor. If that fails too, nothing is left to report it on.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a descriptor, then an errno
+void reportWriteError(int descriptor, int error) {
+    const auto piece = [](std::string_view text) {
+        // writev only reads the pieces.
+        return iovec{const_cast<char*>(text.data()), text.size()};  // NOLINT(*-const-cast)
+    };
+    const std::array<iovec, 4> line{piece("person: write error"), piece(error != 0 ? ": " : ""),
+                                    piece(error != 0 ? reason(error) : ""), piece("\n")};
+    [[maybe_unused]] const ssize_t written = writev(descriptor, line.data(), line.size());
 }
 
 // Takes errno as soon as standard output is seen to have failed, before
@@ -97,25 +103,16 @@ int main() {
               << (fav.getIsAlive() ? "alive!." : "not alive.") << std::endl;
     noteFailure(failure);
 
-    // A full disk or a closed descriptor must not pass for success. Some file
-    // systems report a lost write only at close, so standard output is
-    // flushed, whatever ended the last line, then closed and checked. Only the
-    // descriptor is closed: the runtime still flushes std::cout, which now
+    // A full disk or a closed descriptor must not pass for success, and some
+    // file systems report a lost write only at close: so the descriptor is
+    // closed and checked. The runtime still flushes std::cout, which now
     // holds nothing, through stdout at exit.
-    if (!failure) {
-        errno = 0;
-        std::cout.flush();
-        noteFailure(failure);
-    }
     if (!failure && close(STDOUT_FILENO) != 0) {
         failure = errno;
     }
-    if (!failure) {
-        return 0;
+    if (failure) {
+        reportWriteError(STDERR_FILENO, *failure);
+        return 1;
     }
-    // One write, so that the line cannot interleave with other writers of
-    // standard error. If it fails too, nothing is left to report that on.
-    const ErrorLine line = writeErrorLine(*failure);
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.text.data(), line.size);
-    return 1;
+    return 0;
 }

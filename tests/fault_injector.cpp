@@ -59,6 +59,10 @@ constexpr std::uint32_t auditArchitecture =
     AUDIT_ARCH_PPC64;
 #elif defined(__s390x__)
     AUDIT_ARCH_S390X;
+#elif defined(__mips__) && defined(__MIPSEL__) && _MIPS_SIM == _ABI64
+    AUDIT_ARCH_MIPSEL64;
+#elif defined(__mips__) && defined(__MIPSEL__) && _MIPS_SIM == _ABIO32
+    AUDIT_ARCH_MIPSEL;
 #else
     0;
 #endif

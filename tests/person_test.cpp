@@ -3,11 +3,18 @@
 
 // Unit tests of the Person record and of the write-error line. The program is one source file, so
 // it is compiled in here with its entry point renamed out of gtest_main's way.
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
-#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -60,62 +67,77 @@ TEST(PersonTest, ConstructorKeepsItsOwnCopiesOfTheNames) {
     expectValues(person, {18, "Buzz", "Lightyear", false});
 }
 
-TEST(PersonTest, NameAccessorsReturnIndependentCopies) {
-    const Person person(18, "Buzz", "Lightyear", false);
+// The accessors hand out values: a name accessor that returned a reference
+// would let a caller keep a view into the record.
+static_assert(std::is_same_v<decltype(std::declval<const Person&>().getAge()), std::int32_t>);
+static_assert(std::is_same_v<decltype(std::declval<const Person&>().getFirstName()), std::string>);
+static_assert(std::is_same_v<decltype(std::declval<const Person&>().getLastName()), std::string>);
+static_assert(std::is_same_v<decltype(std::declval<const Person&>().getIsAlive()), bool>);
 
-    std::string first = person.getFirstName();
-    const std::string secondFirst = person.getFirstName();
-    EXPECT_EQ(first, secondFirst);
-    first.at(0) = 'F';
-    first += "!";
-    EXPECT_EQ(secondFirst, "Buzz");
+// A record reached by copying or assigning another answers its values, and
+// keeps them when the other is replaced.
+struct ValueCase {
+    const char* name;
+    Person (*fromSource)(const Person& source);
+};
 
-    std::string last = person.getLastName();
-    const std::string secondLast = person.getLastName();
-    EXPECT_EQ(last, secondLast);
-    last.assign("Other");
-    EXPECT_EQ(secondLast, "Lightyear");
+void PrintTo(const ValueCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
-    expectValues(person, {18, "Buzz", "Lightyear", false});
+class ValueSemanticsTest : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueSemanticsTest, AnswersTheSourcesValuesIndependently) {
+    Person source(18, "Buzz", "Lightyear", false);
+    const Person result = GetParam().fromSource(source);
+    source = Person(-1, "", "", true);
+    expectValues(result, {18, "Buzz", "Lightyear", false});
+    expectValues(source, {-1, "", "", true});
 }
 
-TEST(PersonTest, CopyAnswersTheSameValuesAndIsIndependent) {
-    Person original(18, "Buzz", "Lightyear", false);
-    const Person copy(original);
-    expectValues(copy, {18, "Buzz", "Lightyear", false});
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueSemanticsTest,
+    testing::Values(ValueCase{"Copied", [](const Person& source) { return Person(source); }},
+                    ValueCase{"Assigned",
+                              [](const Person& source) {
+                                  Person target;
+                                  target = source;
+                                  return target;
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    original = Person();
-    expectValues(copy, {18, "Buzz", "Lightyear", false});
+// What the program writes to a descriptor for a failed write with this errno.
+std::string reportedLine(int error) {
+    std::array<int, 2> ends{-1, -1};
+    if (pipe(ends.data()) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    reportWriteError(ends.at(1), error);
+    close(ends.at(1));
+    std::string line;
+    std::array<char, 256> buffer{};
+    ssize_t count = 0;
+    while ((count = read(ends.at(0), buffer.data(), buffer.size())) > 0) {
+        line.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    close(ends.at(0));
+    return line;
 }
-
-TEST(PersonTest, AssignmentReplacesAllFourValues) {
-    const Person source(18, "Buzz", "Lightyear", false);
-    Person target;
-    target = source;
-    expectValues(target, {18, "Buzz", "Lightyear", false});
-
-    target = Person(-1, "", "", true);
-    expectValues(source, {18, "Buzz", "Lightyear", false});
-    expectValues(target, {-1, "", "", true});
-}
-
-std::string_view text(const ErrorLine& line) { return {line.text.data(), line.size}; }
 
 // A failure that sets no errno (a stream that fails without a system error)
 // must not be reported as "Success".
 TEST(WriteErrorLineTest, NamesNoReasonForErrnoZero) {
-    EXPECT_EQ(text(writeErrorLine(0)), "person: write error\n");
+    EXPECT_EQ(reportedLine(0), "person: write error\n");
 }
 
-// Every reason the C library has, and its texts for numbers it does not
-// know, fits the fixed buffer whole.
-TEST(WriteErrorLineTest, NamesTheSystemsReasonWhole) {
+// The reason is the C locale's text of strerror, for every number the C
+// library knows and for those it does not.
+TEST(WriteErrorLineTest, NamesTheSystemsReason) {
     std::vector<int> errors{std::numeric_limits<int>::min(), -1, std::numeric_limits<int>::max()};
     for (int error = 1; error < 256; ++error) {
         errors.push_back(error);
     }
     for (const int error : errors) {
-        EXPECT_EQ(text(writeErrorLine(error)),
+        EXPECT_EQ(reportedLine(error),
                   std::string("person: write error: ") + std::strerror(error) + "\n")
             << "errno " << error;
     }

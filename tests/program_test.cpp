@@ -3,26 +3,33 @@
 
 // Black-box tests of the program: each case starts it as a process with
 // chosen arguments, environment, descriptors and injected faults, and checks
-// what it wrote and how it ended. The program is $PERSON_EXECUTABLE when that
-// is set (an installed or packaged copy), else the one built here.
+// what it wrote and how it ended. The program is the one built here, or an
+// installed copy (PERSON_TEST_PREFIX).
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not C++
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signal sets are not C++
 #include <spawn.h>
 #include <string.h>  // NOLINT(modernize-deprecated-headers): strerror_l is POSIX, not C++
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <ios>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,17 +45,19 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_s
 
 namespace {
 
-constexpr std::string_view firstLine =
-    "My name is John Doe and I am 0 years old, and I am alive!.\n";
-constexpr std::string_view secondLine =
-    "My name is Buzz Lightyear and I am 18 years old, and I am not alive.\n";
-
-std::string expectedOutput() { return std::string(firstLine) + std::string(secondLine); }
-
-std::string programUnderTest() {
-    const char* chosen = std::getenv("PERSON_EXECUTABLE");
-    return chosen != nullptr && *chosen != '\0' ? chosen : PERSON_BUILT_EXECUTABLE;
+// The program's whole output, from the fixture.
+const std::string& expectedOutput() {
+    static const std::string output = [] {
+        const std::ifstream file(EXPECTED_OUTPUT_FILE, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }();
+    return output;
 }
+
+// Its first line, newline included.
+std::string firstLine() { return expectedOutput().substr(0, expectedOutput().find('\n') + 1); }
 
 enum class Input : std::uint8_t { DevNull, Closed, File };
 enum class Output : std::uint8_t {
@@ -284,7 +293,7 @@ Outcome run(Launch launch) {
         argvStrings.insert(argvStrings.end(), launch.faults.begin(), launch.faults.end());
         argvStrings.emplace_back("--");
     }
-    argvStrings.push_back(programUnderTest());
+    argvStrings.emplace_back(PERSON_PROGRAM);
     argvStrings.insert(argvStrings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointers(argvStrings);
     std::vector<char*> envp;
@@ -326,12 +335,11 @@ std::string errorLine(int error) {
     return std::string("person: write error: ") + std::strerror(error) + "\n";
 }
 
-TEST(ProgramTest, WritesExactlyTheTwoIntroductionLinesToAFile) {
-    const Outcome outcome = run({});
-    EXPECT_EQ(exitCode(outcome.status), 0);
-    EXPECT_EQ(outcome.out.size(), 128U);
-    EXPECT_EQ(outcome.out, expectedOutput());
-    EXPECT_EQ(outcome.err, "");
+// Every case below compares with the fixture, so it must be the two lines.
+TEST(ProgramTest, FixtureHoldsTwoLinesOf128Bytes) {
+    EXPECT_EQ(expectedOutput().size(), 128U);
+    EXPECT_EQ(std::count(expectedOutput().begin(), expectedOutput().end(), '\n'), 2);
+    EXPECT_EQ(expectedOutput().back(), '\n');
 }
 
 // Names a test after its case in a table of cases.
@@ -370,7 +378,6 @@ INSTANTIATE_TEST_SUITE_P(
                     IgnoredInputCase{"StandardInputWithData", withInput(Input::File)}),
     caseName);
 
-// The most common outputs besides a file.
 struct OutputCase {
     const char* name;
     Output output;
@@ -392,7 +399,8 @@ TEST_P(SucceedsOnOutputTest, WritesBothLinesAndExitsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SucceedsOnOutputTest,
-                         testing::Values(OutputCase{"PipeWithReader", Output::Pipe,
+                         testing::Values(OutputCase{"File", Output::File, expectedOutput()},
+                                         OutputCase{"PipeWithReader", Output::Pipe,
                                                     expectedOutput()},
                                          OutputCase{"DevNull", Output::DevNull, std::nullopt}),
                          caseName);
@@ -406,8 +414,8 @@ TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
     size_t written = 0;
     for (const std::string& piece : outcome.writes) {
         written += piece.size();
-        if (written >= firstLine.size()) {
-            EXPECT_EQ(written, firstLine.size()) << "a write carries bytes of both lines";
+        if (written >= firstLine().size()) {
+            EXPECT_EQ(written, firstLine().size()) << "a write carries bytes of both lines";
             break;
         }
     }
@@ -463,7 +471,7 @@ TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
 // Faults of the injector: a file-size limit that lets the first line through
 // with the signal it raises ignored (so the write fails with EFBIG), and a
 // close of standard output that fails as on NFS or under a quota.
-std::string firstLineOnly() { return "--file-size-limit=" + std::to_string(firstLine.size()); }
+std::string firstLineOnly() { return "--file-size-limit=" + std::to_string(firstLine().size()); }
 constexpr const char* signalIgnored = "--ignore-file-size-signal";
 std::string closeFails(int error) { return "--close-stdout-error=" + std::to_string(error); }
 
@@ -483,8 +491,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "de_DE.UTF-8"},
         WriteErrorCase{"ClosedOutput", withOutput(Output::Closed), std::nullopt, EBADF},
         WriteErrorCase{"SecondLineTooLarge",
-                       withOutput(Output::File, {firstLineOnly(), signalIgnored}),
-                       std::string(firstLine), EFBIG},
+                       withOutput(Output::File, {firstLineOnly(), signalIgnored}), firstLine(),
+                       EFBIG},
         WriteErrorCase{"CloseFailsWithIoError", withOutput(Output::File, {closeFails(EIO)}),
                        expectedOutput(), EIO},
         WriteErrorCase{"CloseFailsWithFullDisk", withOutput(Output::File, {closeFails(ENOSPC)}),
@@ -503,18 +511,54 @@ constexpr bool builtWithAddressSanitizer =
     false;
 #endif
 
+std::optional<ElfW(Ehdr)> elfHeader(int file) {
+    ElfW(Ehdr) header{};
+    if (pread(file, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        header.e_ident[EI_MAG0] != ELFMAG0 || header.e_ident[EI_MAG1] != ELFMAG1 ||
+        header.e_ident[EI_MAG2] != ELFMAG2 || header.e_ident[EI_MAG3] != ELFMAG3) {
+        return std::nullopt;
+    }
+    return header;
+}
+
+// Whether the program is a dynamically linked program of this machine, which
+// a preloaded library reaches.
+bool dynamicallyLinked(const char* path) {
+    // open is POSIX's, variadic for its optional mode.
+    const Descriptor self(open("/proc/self/exe", O_RDONLY | O_CLOEXEC));  // NOLINT(*-vararg)
+    const Descriptor program(open(path, O_RDONLY | O_CLOEXEC));           // NOLINT(*-vararg)
+    const std::optional<ElfW(Ehdr)> ours = elfHeader(self.get());
+    const std::optional<ElfW(Ehdr)> header = elfHeader(program.get());
+    if (!ours || !header || header->e_ident[EI_CLASS] != ours->e_ident[EI_CLASS] ||
+        header->e_machine != ours->e_machine) {
+        return false;
+    }
+    for (std::size_t index = 0; index < header->e_phnum; ++index) {
+        ElfW(Phdr) segment{};
+        const auto offset = static_cast<off_t>(header->e_phoff + (index * header->e_phentsize));
+        if (pread(program.get(), &segment, sizeof segment, offset) !=
+            static_cast<ssize_t>(sizeof segment)) {
+            return false;
+        }
+        if (segment.p_type == PT_INTERP) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Memory may be what ran out when a write fails, so the report must need
 // none: with every allocation failing once standard output has failed, the
 // program still exits 1 with its line, in one write. No library can be
-// preloaded into a statically linked program, so only a dynamic build has
-// this test.
+// preloaded into a statically linked program.
 TEST(ProgramTest, ReportsAWriteErrorWithoutAllocating) {
     if (builtWithAddressSanitizer) {
         GTEST_SKIP() << "AddressSanitizer refuses to run behind a preloaded library";
     }
-    if (programUnderTest() != PERSON_BUILT_EXECUTABLE) {
-        GTEST_SKIP() << "another copy of the program is under test, which a preloaded library "
-                        "may not reach";
+    if (!dynamicallyLinked(PERSON_PROGRAM)) {
+        GTEST_SKIP() << PERSON_PROGRAM
+                     << " is not a dynamically linked program of this machine, "
+                        "so no library can be preloaded into it";
     }
     Launch launch = withOutput(Output::DevFull);
     launch.env.emplace();
@@ -566,7 +610,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SignalCase{"PipeWithoutReader", withOutput(Output::PipeWithoutReader), SIGPIPE,
                                std::nullopt},
                     SignalCase{"FileSizeLimit", withOutput(Output::File, {firstLineOnly()}),
-                               SIGXFSZ, std::string(firstLine)}),
+                               SIGXFSZ, firstLine()}),
     caseName);
 
 }  // namespace
