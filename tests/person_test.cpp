@@ -81,6 +81,9 @@ struct ValueCase {
     Person (*fromSource)(const Person& source);
 };
 
+// Names a test after its case.
+constexpr auto caseName = [](const auto& info) { return std::string(info.param.name); };
+
 void PrintTo(const ValueCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
 class ValueSemanticsTest : public testing::TestWithParam<ValueCase> {};
@@ -102,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   target = source;
                                   return target;
                               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // What the program writes to a descriptor for a failed write with this errno.
 std::string reportedLine(int error) {
