@@ -7,34 +7,10 @@ cmake_policy(VERSION 3.25)
 # Every timestamp in the package is the build's date.
 set(ENV{SOURCE_DATE_EPOCH} ${CPACK_PERSON_SOURCE_DATE_EPOCH})
 
-# Without dpkg-shlibdeps, cpack would make a .deb that declares no
-# dependencies and say nothing.
-foreach(tool_and_package IN ITEMS "dpkg-shlibdeps:dpkg-dev" "file:file")
-    string(REPLACE ":" ";" tool_and_package ${tool_and_package})
-    list(GET tool_and_package 0 tool)
-    list(GET tool_and_package 1 package)
-    find_program(found_${tool} ${tool})
-    if(NOT found_${tool})
-        message(FATAL_ERROR "The .deb needs ${tool} to find its dependencies: install "
-                            "Debian's ${package} package.")
-    endif()
-endforeach()
-
-# dpkg-shlibdeps finds the libraries of a program only among the packages
-# that dpkg has installed for its architecture; a cross compiler's own
-# copies do not count.
-set(arch ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
-if(arch)
-    execute_process(COMMAND dpkg-query --show --showformat=\${db:Status-Status} libstdc++6:${arch}
-                    OUTPUT_VARIABLE status ERROR_QUIET)
-    if(NOT status STREQUAL "installed")
-        message(FATAL_ERROR
-            "dpkg-shlibdeps cannot find the libraries of this ${arch} program: the package "
-            "libstdc++6:${arch} is not installed. Install it (as root: dpkg --add-architecture "
-            "${arch} && apt-get update && apt-get install libstdc++6:${arch}), or build the .deb "
-            "on a ${arch} machine.")
-    endif()
-endif()
+# As before the deb target's cpack, for CPack's own package target and a
+# cpack run by hand.
+set(ARCH ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+include(${CMAKE_CURRENT_LIST_DIR}/check-deb.cmake)
 
 # The compilers' version notes are of no use to the program's users.
 execute_process(COMMAND ${CPACK_PERSON_OBJCOPY} --remove-section=.comment
