@@ -30,6 +30,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,11 +89,18 @@ constexpr std::uint32_t firstArgumentLowWord =
 // The number after the '=' of an option written --NAME=NUMBER.
 unsigned long numericValue(std::string_view argument) {
     const std::string_view::size_type equals = argument.find('=');
-    const std::string digits(equals == std::string_view::npos ? "" : argument.substr(equals + 1));
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
-    if (digits.empty() || *end != '\0' || errno != 0) {
+    const std::string_view digits =
+        equals == std::string_view::npos ? std::string_view() : argument.substr(equals + 1);
+    constexpr unsigned long base = 10;
+    constexpr unsigned long largest = (std::numeric_limits<unsigned long>::max() / base) - 1;
+    unsigned long value = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9' || value > largest) {
+            usage("not a number in " + std::string(argument));
+        }
+        value = (value * base) + static_cast<unsigned long>(digit - '0');
+    }
+    if (digits.empty()) {
         usage("not a number in " + std::string(argument));
     }
     return value;
