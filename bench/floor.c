@@ -1,15 +1,21 @@
 /* SPDX-FileCopyrightText: 2026 The person authors
    SPDX-License-Identifier: MIT */
 
-/* The floor for start-up cost: a static program that writes the same 128
-   bytes with two write calls and does nothing else. */
+/* The floor for start-up cost: a static program that writes the program's
+   expected output, one write call a line, and does nothing else. The bytes
+   come from the test fixture, which bench/build-floor turns into output.h. */
+#include <stddef.h>
 #include <unistd.h>
 
-static const char first[] = "My name is John Doe and I am 0 years old, and I am alive!.\n";
-static const char second[] =
-    "My name is Buzz Lightyear and I am 18 years old, and I am not alive.\n";
+#include "output.h"
 
 int main(void) {
-    if (write(1, first, sizeof first - 1) < 0 || write(1, second, sizeof second - 1) < 0) return 1;
+    size_t start = 0;
+    for (size_t end = 0; end < sizeof output; ++end) {
+        if (output[end] != '\n' && end + 1 < sizeof output) continue;
+        size_t length = end + 1 - start;
+        if (write(1, output + start, length) != (ssize_t)length) return 1;
+        start = end + 1;
+    }
     return 0;
 }
