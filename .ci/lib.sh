@@ -84,12 +84,15 @@ release_arches() {
 # .deb (deb), the static program's tarball (tarball) or the source archive
 # (source).
 package_file() {
-    local version arch
+    local version arch cpu
     version=$(project_version "${2:-$root}")
     arch=${3:-$(debian_arch)}
+    cpu=$(gnu_cpu "$arch")
+    # armel's and armhf's programs differ, on one CPU name.
+    [[ $cpu != arm ]] || cpu=$arch
     case $1 in
     deb) echo "build-package/person_${version}_$arch.deb" ;;
-    tarball) echo "build-package/person-$version-Linux-$(gnu_cpu "$arch").tar.gz" ;;
+    tarball) echo "build-package/person-$version-Linux-$cpu.tar.gz" ;;
     source) echo "build-package/person-$version.tar.gz" ;;
     *) return 1 ;;
     esac
