@@ -63,6 +63,14 @@ readme() {
     echo "$lines"
 }
 
+# named_workflows [TREE]: the workflows that README.md and HACKING.md tell
+# the reader to run (cmake --workflow --preset NAME).
+named_workflows() {
+    local tree=${1:-$root}
+    grep -ho 'cmake --workflow --preset [A-Za-z0-9_-]*' "$tree/README.md" "$tree/HACKING.md" |
+        awk '{ print $4 }' | sort -u
+}
+
 # The Debian architecture that the compiler ($CXX, or c++) targets.
 debian_arch() {
     dpkg-architecture -q DEB_HOST_ARCH -t "$("${CXX:-c++}" -dumpmachine)" 2>/dev/null
