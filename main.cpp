@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +47,8 @@ namespace {
 
 // The C locale's text for an error. Memory may be what ran out, so where the
 // C library offers it, the text is taken from a table, with no translation
-// lookup (which allocates); strerror gives the rest.
+// lookup (which allocates). strerror gives the rest, and numbers that no
+// failed write gives.
 const char* reason(int error) {
 // Every C library header says which C library it is.
 // NOLINTNEXTLINE(misc-include-cleaner)
@@ -74,44 +74,27 @@ void reportWriteError(int descriptor, int error) {
     [[maybe_unused]] const ssize_t written = writev(descriptor, line.data(), line.size());
 }
 
-// Takes errno as soon as standard output is seen to have failed, before
-// later calls into the stream or the C library can change it.
-void noteFailure(std::optional<int>& failure) {
-    if (!failure && !std::cout) {
-        failure = errno;
-    }
-}
-
 }  // namespace
 
 int main() {
     const Person def;
     const Person fav(18, "Buzz", "Lightyear", false);
 
-    // errno where standard output first failed. It is cleared before each
-    // line, so a stream that fails without a system error gives no stale reason.
-    std::optional<int> failure;
-
-    errno = 0;
     std::cout << "My name is " << def.getFirstName() << " " << def.getLastName() << " and I am "
               << def.getAge() << " years old, and I am "
               << (def.getIsAlive() ? "alive!." : "not alive.") << std::endl;
-    noteFailure(failure);
-    errno = 0;
     std::cout << "My name is " << fav.getFirstName() << " " << fav.getLastName() << " and I am "
               << fav.getAge() << " years old, and I am "
               << (fav.getIsAlive() ? "alive!." : "not alive.") << std::endl;
-    noteFailure(failure);
 
     // A full disk or a closed descriptor must not pass for success, and some
-    // file systems report a lost write only at close: so the descriptor is
-    // closed and checked. The runtime still flushes std::cout, which now
-    // holds nothing, through stdout at exit.
-    if (!failure && close(STDOUT_FILENO) != 0) {
-        failure = errno;
-    }
-    if (failure) {
-        reportWriteError(STDERR_FILENO, *failure);
+    // file systems report a lost write only at close: so the stream's state
+    // is checked, then the descriptor is closed and checked too. A failed
+    // stream writes nothing more, so errno still says why it failed. Only the
+    // descriptor is closed: the runtime flushes stdout at exit, with nothing
+    // left in it after a good run.
+    if (!std::cout || close(STDOUT_FILENO) != 0) {
+        reportWriteError(STDERR_FILENO, errno);
         return 1;
     }
     return 0;
