@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 #
 # Checks the manual page at 80 columns: man renders it without a warning and
-# with no line wider than 80 characters, and its example lines are exactly
-# the program's output, each of its lines appearing there.
+# with no line wider than 80 characters, it gives the output's size, and
+# its example lines are exactly the program's output, each of its lines
+# appearing there.
 #   manual_page_test.sh PAGE EXPECTED_OUTPUT [WIDTH]
 # WIDTH (80 by default) is the width man renders at; lines are still held to
 # 80, so a WIDTH of 90 shows that the check catches a page too wide.
@@ -48,6 +49,13 @@ LC_ALL=C tr -d '\200-\277' <"$work/page" >"$work/widths"
 if LC_ALL=C awk 'NR == FNR { if (length($0) > 80) wide[FNR] = 1; next }
     FNR in wide { printf "wider than 80: %s\n", $0; found = 1 }
     END { exit !found }' "$work/widths" "$work/page"; then
+    status=1
+fi
+
+# The page gives the output's size.
+size=$(wc -c <"$expected" | tr -d ' ')
+if ! tr -s ' \n' '  ' <"$work/page" | grep -q "[^0-9]$size bytes"; then
+    echo "the page does not give the output's size, $size bytes"
     status=1
 fi
 

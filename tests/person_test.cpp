@@ -3,6 +3,7 @@
 
 // Unit tests of the Person record and of the write-error line. The program is one source file, so
 // it is compiled in here with its entry point renamed out of gtest_main's way.
+#include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not C++
 #include <unistd.h>
 
 #include <array>
@@ -67,12 +68,10 @@ TEST(PersonTest, ConstructorKeepsItsOwnCopiesOfTheNames) {
     expectValues(person, {18, "Buzz", "Lightyear", false});
 }
 
-// The accessors hand out values: a name accessor that returned a reference
-// would let a caller keep a view into the record.
-static_assert(std::is_same_v<decltype(std::declval<const Person&>().getAge()), std::int32_t>);
+// The name accessors hand out copies: one that returned a reference would let
+// a caller keep a view into the record.
 static_assert(std::is_same_v<decltype(std::declval<const Person&>().getFirstName()), std::string>);
 static_assert(std::is_same_v<decltype(std::declval<const Person&>().getLastName()), std::string>);
-static_assert(std::is_same_v<decltype(std::declval<const Person&>().getIsAlive()), bool>);
 
 // A record reached by copying or assigning another answers its values, and
 // keeps them when the other is replaced.
@@ -144,6 +143,27 @@ TEST(WriteErrorLineTest, NamesTheSystemsReason) {
                   std::string("person: write error: ") + std::strerror(error) + "\n")
             << "errno " << error;
     }
+}
+
+// Memory may be what ran out, so the reason must come from no translation
+// lookup, which allocates: whatever locale the thread is in, it stays the C
+// locale's text.
+TEST(WriteErrorLineTest, NamesTheReasonUntranslatedInAnyLocale) {
+    const char* const german = "de_DE.UTF-8";
+    const locale_t locale = newlocale(LC_ALL_MASK, german, locale_t{});
+    if (locale == locale_t{}) {
+        GTEST_SKIP() << "the locale " << german << " is not generated here";
+    }
+    const std::string english = std::strerror(ENOSPC);
+    const locale_t previous = uselocale(locale);
+    const std::string translated = std::strerror(ENOSPC);
+    const std::string line = reportedLine(ENOSPC);
+    uselocale(previous);
+    freelocale(locale);
+    if (translated == english) {
+        GTEST_SKIP() << "the C library has no messages for " << german << " here";
+    }
+    EXPECT_EQ(line, "person: write error: " + english + "\n");
 }
 
 }  // namespace

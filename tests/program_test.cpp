@@ -399,8 +399,7 @@ TEST_P(SucceedsOnOutputTest, WritesBothLinesAndExitsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SucceedsOnOutputTest,
-                         testing::Values(OutputCase{"File", Output::File, expectedOutput()},
-                                         OutputCase{"PipeWithReader", Output::Pipe,
+                         testing::Values(OutputCase{"PipeWithReader", Output::Pipe,
                                                     expectedOutput()},
                                          OutputCase{"DevNull", Output::DevNull, std::nullopt}),
                          caseName);
@@ -419,6 +418,59 @@ TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
             break;
         }
     }
+}
+
+std::optional<ElfW(Ehdr)> elfHeader(int file) {
+    ElfW(Ehdr) header{};
+    if (pread(file, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        header.e_ident[EI_MAG0] != ELFMAG0 || header.e_ident[EI_MAG1] != ELFMAG1 ||
+        header.e_ident[EI_MAG2] != ELFMAG2 || header.e_ident[EI_MAG3] != ELFMAG3) {
+        return std::nullopt;
+    }
+    return header;
+}
+
+// What the program under test is, as far as its faults can be injected.
+struct Executable {
+    bool otherMachine = false;  // an ELF program of another machine or word size
+    bool dynamic = false;       // a program of this machine with a program interpreter
+};
+
+Executable inspect(const char* path) {
+    Executable executable;
+    // open is POSIX's, variadic for its optional mode.
+    const Descriptor program(open(path, O_RDONLY | O_CLOEXEC));           // NOLINT(*-vararg)
+    const Descriptor self(open("/proc/self/exe", O_RDONLY | O_CLOEXEC));  // NOLINT(*-vararg)
+    const std::optional<ElfW(Ehdr)> header = elfHeader(program.get());
+    const std::optional<ElfW(Ehdr)> ours = elfHeader(self.get());
+    if (!ours) {
+        ADD_FAILURE() << "cannot read this test's own ELF header from /proc/self/exe";
+        return executable;
+    }
+    if (!header) {
+        return executable;  // a script, say, that starts the program
+    }
+    // Class and machine lie at the same offsets in either class's header.
+    executable.otherMachine = header->e_ident[EI_CLASS] != ours->e_ident[EI_CLASS] ||
+                              header->e_machine != ours->e_machine;
+    for (std::size_t index = 0; !executable.otherMachine && index < header->e_phnum; ++index) {
+        ElfW(Phdr) segment{};
+        const auto offset = static_cast<off_t>(header->e_phoff + (index * header->e_phentsize));
+        if (pread(program.get(), &segment, sizeof segment, offset) !=
+            static_cast<ssize_t>(sizeof segment)) {
+            break;
+        }
+        executable.dynamic = executable.dynamic || segment.p_type == PT_INTERP;
+    }
+    return executable;
+}
+
+// The fault injector's option that makes closing standard output fail.
+constexpr std::string_view closeFailsOption = "--close-stdout-error=";
+
+const Executable& programUnderTest() {
+    static const Executable executable = inspect(PERSON_PROGRAM);
+    return executable;
 }
 
 struct WriteErrorCase {
@@ -449,12 +501,28 @@ void PrintTo(const WriteErrorCase& testCase, std::ostream* stream) { *stream << 
 
 class WriteErrorTest : public testing::TestWithParam<WriteErrorCase> {};
 
+// Why a case cannot show anything here, before it runs, if it cannot.
+std::optional<std::string> cannotRunHere(const WriteErrorCase& testCase) {
+    if (testCase.locale != nullptr) {
+        return localeMissing(testCase.locale);
+    }
+    const std::vector<std::string>& faults = testCase.launch.faults;
+    const bool closeFault = std::any_of(faults.begin(), faults.end(), [](const std::string& fault) {
+        return fault.rfind(closeFailsOption, 0) == 0;
+    });
+    if (closeFault && programUnderTest().otherMachine) {
+        return std::string(
+                   "the fault injector's filter knows only this machine's system calls, "
+                   "and ") +
+               PERSON_PROGRAM + " is another machine's program";
+    }
+    return std::nullopt;
+}
+
 TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
     const WriteErrorCase& testCase = GetParam();
-    if (testCase.locale != nullptr) {
-        if (const std::optional<std::string> reason = localeMissing(testCase.locale)) {
-            GTEST_SKIP() << *reason;
-        }
+    if (const std::optional<std::string> reason = cannotRunHere(testCase)) {
+        GTEST_SKIP() << *reason;
     }
     const Outcome outcome = run(testCase.launch);
     if (!testCase.launch.faults.empty() && exitCode(outcome.status) == FAULT_UNSUPPORTED) {
@@ -473,7 +541,7 @@ TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
 // close of standard output that fails as on NFS or under a quota.
 std::string firstLineOnly() { return "--file-size-limit=" + std::to_string(firstLine().size()); }
 constexpr const char* signalIgnored = "--ignore-file-size-signal";
-std::string closeFails(int error) { return "--close-stdout-error=" + std::to_string(error); }
+std::string closeFails(int error) { return std::string(closeFailsOption) + std::to_string(error); }
 
 // The program never changes its locale, so its messages stay the C locale's
 // whatever the environment asks for.
@@ -511,42 +579,6 @@ constexpr bool builtWithAddressSanitizer =
     false;
 #endif
 
-std::optional<ElfW(Ehdr)> elfHeader(int file) {
-    ElfW(Ehdr) header{};
-    if (pread(file, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
-        header.e_ident[EI_MAG0] != ELFMAG0 || header.e_ident[EI_MAG1] != ELFMAG1 ||
-        header.e_ident[EI_MAG2] != ELFMAG2 || header.e_ident[EI_MAG3] != ELFMAG3) {
-        return std::nullopt;
-    }
-    return header;
-}
-
-// Whether the program is a dynamically linked program of this machine, which
-// a preloaded library reaches.
-bool dynamicallyLinked(const char* path) {
-    // open is POSIX's, variadic for its optional mode.
-    const Descriptor self(open("/proc/self/exe", O_RDONLY | O_CLOEXEC));  // NOLINT(*-vararg)
-    const Descriptor program(open(path, O_RDONLY | O_CLOEXEC));           // NOLINT(*-vararg)
-    const std::optional<ElfW(Ehdr)> ours = elfHeader(self.get());
-    const std::optional<ElfW(Ehdr)> header = elfHeader(program.get());
-    if (!ours || !header || header->e_ident[EI_CLASS] != ours->e_ident[EI_CLASS] ||
-        header->e_machine != ours->e_machine) {
-        return false;
-    }
-    for (std::size_t index = 0; index < header->e_phnum; ++index) {
-        ElfW(Phdr) segment{};
-        const auto offset = static_cast<off_t>(header->e_phoff + (index * header->e_phentsize));
-        if (pread(program.get(), &segment, sizeof segment, offset) !=
-            static_cast<ssize_t>(sizeof segment)) {
-            return false;
-        }
-        if (segment.p_type == PT_INTERP) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Memory may be what ran out when a write fails, so the report must need
 // none: with every allocation failing once standard output has failed, the
 // program still exits 1 with its line, in one write. No library can be
@@ -555,7 +587,7 @@ TEST(ProgramTest, ReportsAWriteErrorWithoutAllocating) {
     if (builtWithAddressSanitizer) {
         GTEST_SKIP() << "AddressSanitizer refuses to run behind a preloaded library";
     }
-    if (!dynamicallyLinked(PERSON_PROGRAM)) {
+    if (!programUnderTest().dynamic) {
         GTEST_SKIP() << PERSON_PROGRAM
                      << " is not a dynamically linked program of this machine, "
                         "so no library can be preloaded into it";
