@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The person authors
 # SPDX-License-Identifier: MIT
 #
-# Checks that the .deb can be made here, before cpack makes it:
-# cmake -DARCH=DEBARCH -P check-deb.cmake (ARCH empty where the build
-# could not tell it). stage.cmake includes it too.
+# Checks that the .deb can be made here: cmake -DARCH=DEBARCH -P
+# check-deb.cmake, and included by stage.cmake. ARCH is empty where the
+# build could not tell it.
 cmake_policy(VERSION 3.25)
 
 # Without dpkg-shlibdeps, cpack would make a .deb that declares no
