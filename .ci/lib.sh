@@ -106,10 +106,17 @@ package_file() {
     esac
 }
 
-# The tools that the workflows need beyond the README's set-up lines, as
-# HACKING.md names them (memcheck, tidy, cppcheck), and the German locale's
-# package for the test that keeps the C locale's messages.
-workflow_tools() { echo valgrind clang-tidy cppcheck locales; }
+# hacking_setup [TREE]: HACKING.md's set-up lines for the other workflows'
+# tools and the German locale, the sudo lines of the first sh block of its
+# "## Presets".
+hacking_setup() {
+    local lines
+    lines=$(awk '/^```/ { if (fence) { fence = 0; if (section) done = 1 } else fence = 1; next }
+        !fence && /^## / { section = ($0 == "## Presets") }
+        fence && section && !done && /^sudo / { print }' "${1:-$root}/HACKING.md")
+    [[ -n $lines ]] || { echo "HACKING.md has no set-up lines in its Presets" >&2; return 1; }
+    echo "$lines"
+}
 
 # --- checks -----------------------------------------------------------------
 
