@@ -63,6 +63,20 @@ readme() {
     echo "$lines"
 }
 
+# installed_tests [TREE]: the README's command for packagers that runs the
+# tests on the copy installed in /usr: the sh block of its "## Packages" that
+# sets PERSON_TEST_PREFIX.
+installed_tests() {
+    local lines
+    lines=$(awk '/^```/ { if (fence) { fence = 0; if (section && block ~ /PERSON_TEST_PREFIX/) printf "%s", block }
+                          else { fence = 1; lang = substr($0, 4); block = "" }
+                          next }
+        !fence && /^## / { section = ($0 == "## Packages") }
+        fence && lang == "sh" { block = block $0 "\n" }' "${1:-$root}/README.md")
+    [[ -n $lines ]] || { echo "README.md has no command that tests an installed copy" >&2; return 1; }
+    echo "$lines"
+}
+
 # named_workflows [TREE]: the workflows that README.md and HACKING.md tell
 # the reader to run (cmake --workflow --preset NAME).
 named_workflows() {
