@@ -134,6 +134,34 @@ hacking_setup() {
 
 # --- checks -----------------------------------------------------------------
 
+# stack_not_executable PROGRAM: its GNU_STACK segment is RW, not RWE.
+stack_not_executable() { readelf -lW "$1" | grep -E 'GNU_STACK( +[^ ]+){5} +RW ' >/dev/null; }
+
+# --- Debian machines ---------------------------------------------------------
+
+# debian SECONDS RELEASE TARGET HOOK...: mmdebstrap's minimal RELEASE at
+# TARGET, within SECONDS, in private mount and PID namespaces that end
+# whatever it leaves running. Its downloads come from $cache/RELEASE, synced
+# in first; each caller syncs them out again (sync_out) where it sees fit.
+# It replaces the shell it runs in, a background job, so that ending the job
+# (SIGTERM) ends the machine.
+# shellcheck disable=SC2016 # $1 is the hook's
+debian() {
+    local seconds=$1 release=$2 target=$3
+    shift 3
+    mkdir -p "${cache:?}/$release"
+    exec timeout --kill-after=30 "$seconds" unshare --mount --pid --fork --kill-child=SIGTERM -- \
+        mmdebstrap --mode=root --variant=minbase \
+        --aptopt='Acquire::Retries "5"' --aptopt='Acquire::http::Timeout "30"' \
+        --skip=download/empty --skip=essential/unlink \
+        --setup-hook='mkdir -p "$1"/var/cache/apt/archives' \
+        --setup-hook="sync-in $cache/$release /var/cache/apt/archives/" \
+        "$@" "$release" "$target" </dev/null
+}
+
+# sync_out RELEASE: the hook that keeps a machine's downloads in the cache.
+sync_out() { echo "--customize-hook=sync-out /var/cache/apt/archives $cache/$1"; }
+
 # gate NAME FIGURE LIMIT: FIGURE (a ratio) must be a number no larger than
 # LIMIT; an empty or other figure means that nothing was measured.
 gate() {
