@@ -14,9 +14,10 @@ export TMPDIR=$scratch
 exit_commands=()
 at_exit() { exit_commands+=("$1"); }
 end_step() {
-    local command
+    local command pids
     # What the step left running in the background.
-    kill -TERM $(jobs -p) 2>/dev/null || true
+    mapfile -t pids < <(jobs -p)
+    ((${#pids[@]} == 0)) || kill -TERM "${pids[@]}" 2>/dev/null || true
     wait 2>/dev/null || true
     for command in "${exit_commands[@]}"; do eval "$command" || true; done
     rm -rf --one-file-system "$scratch"
@@ -33,6 +34,7 @@ printf '[safe]\n\tdirectory = *\n' >"$scratch/gitconfig"
 export GIT_CONFIG_GLOBAL=$scratch/gitconfig
 git clone --quiet --no-hardlinks "$root" "$scratch/person"
 cd "$scratch/person"
+# shellcheck disable=SC2034 # for the steps
 expected=$scratch/person/tests/expected_output.txt
 
 # stack_not_executable PROGRAM: its GNU_STACK segment is RW, not RWE.
