@@ -5,11 +5,15 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -45,33 +49,70 @@ public:
 
 namespace {
 
-// The C locale's text for an error. Memory may be what ran out, so where the
-// C library offers it, the text is taken from a table, with no translation
-// lookup (which allocates). strerror gives the rest, and numbers that no
-// failed write gives.
-const char* reason(int error) {
+// Room for glibc's text of a number it has no name for, "Unknown error
+// -2147483648" at the longest.
+using UnknownErrorText = std::array<char, 32>;
+
+// The C locale's text for an error, made without memory, which may be what
+// ran out: the text comes from the C library's table, with no translation
+// lookup, and a number that the table lacks is written out here as glibc's
+// strerror writes it, which needs memory for it.
+std::string_view reason(int error, UnknownErrorText& room) {
 // Every C library header says which C library it is.
 // NOLINTNEXTLINE(misc-include-cleaner)
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
     if (const char* description = strerrordesc_np(error)) {
         return description;
     }
+#else
+    if (const char* description = std::strerror(error)) {
+        return description;
+    }
 #endif
-    return std::strerror(error);
+    constexpr std::string_view unknown = "Unknown error ";
+    char* const digits = std::copy(unknown.begin(), unknown.end(), room.data());
+    const std::to_chars_result end = std::to_chars(
+        digits, std::next(room.data(), static_cast<std::ptrdiff_t>(room.size())), error);
+    return {room.data(), static_cast<std::size_t>(std::distance(room.data(), end.ptr))};
 }
 
-// "person: write error: REASON", or without the reason where errno was 0,
-// in one system call, so that the line cannot interleave with other writers
-// of the descriptor. If that fails too, nothing is left to report it on.
+// "person: write error: REASON", or without the reason where errno was 0.
+// The line goes in one system call where the descriptor takes it whole, so
+// that it cannot interleave with other writers of the descriptor; after a
+// short or interrupted write the rest follows. If writing fails, nothing is
+// left to report it on.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a descriptor, then an errno
 void reportWriteError(int descriptor, int error) {
-    const auto piece = [](std::string_view text) {
-        // writev only reads the pieces.
-        return iovec{const_cast<char*>(text.data()), text.size()};  // NOLINT(*-const-cast)
-    };
-    const std::array<iovec, 4> line{piece("person: write error"), piece(error != 0 ? ": " : ""),
-                                    piece(error != 0 ? reason(error) : ""), piece("\n")};
-    [[maybe_unused]] const ssize_t written = writev(descriptor, line.data(), line.size());
+    UnknownErrorText room{};
+    std::array<std::string_view, 4> rest{"person: write error", error != 0 ? ": " : "",
+                                         error != 0 ? reason(error, room) : "", "\n"};
+    for (;;) {
+        std::array<iovec, rest.size()> pieces{};
+        int count = 0;
+        for (const std::string_view piece : rest) {
+            if (!piece.empty()) {
+                // writev only reads the pieces.
+                pieces.at(static_cast<std::size_t>(count++)) =
+                    iovec{const_cast<char*>(piece.data()), piece.size()};  // NOLINT(*-const-cast)
+            }
+        }
+        if (count == 0) {
+            return;
+        }
+        const ssize_t written = writev(descriptor, pieces.data(), count);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        auto done = static_cast<std::size_t>(written);
+        for (std::string_view& piece : rest) {
+            const std::size_t taken = std::min(done, piece.size());
+            piece.remove_prefix(taken);
+            done -= taken;
+        }
+    }
 }
 
 }  // namespace

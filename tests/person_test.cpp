@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -23,6 +24,110 @@
 #define main personMain
 #include "../main.cpp"
 #undef main
+
+// With LOCPATH set, glibc's newlocale loses its list of locale folders; the
+// leak is the C library's, not this suite's, so LeakSanitizer is told to
+// pass over it. Without a sanitizer nothing calls this.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
+// Allocations while they are watched: each is counted and, where this
+// binary's own malloc can stand in for the C library's, fails as when memory
+// has run out. libstdc++'s operator new takes its memory from malloc, so it
+// is watched too.
+namespace {
+
+struct AllocationWatch {
+    bool watching = false;
+    std::size_t allocations = 0;
+};
+
+AllocationWatch& allocationWatch() {
+    static AllocationWatch watch;
+    return watch;
+}
+
+// Counts an allocation while watched, and says whether it must fail.
+bool allocationRefused() {
+    AllocationWatch& watch = allocationWatch();
+    if (!watch.watching) {
+        return false;
+    }
+    ++watch.allocations;
+    return true;
+}
+
+}  // namespace
+
+#ifdef __SANITIZE_ADDRESS__
+#define PERSON_TEST_WITH_ASAN
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PERSON_TEST_WITH_ASAN
+#endif
+#endif
+
+#ifdef PERSON_TEST_WITH_ASAN
+// AddressSanitizer's allocator cannot be replaced, but it tells a hook of
+// each allocation: these are counted, not failed.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            std::size_t),
+                                                         void (*freeHook)(const volatile void*));
+
+namespace {
+void watchAllocations() {
+    // It takes the hooks in pairs.
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(
+            [](const volatile void* /*block*/, std::size_t /*size*/) { allocationRefused(); },
+            [](const volatile void* /*block*/) {}) != 0;
+    if (!installed) {
+        ADD_FAILURE() << "AddressSanitizer took no allocation hooks";
+    }
+}
+}  // namespace
+#else
+// This binary's malloc, calloc and realloc come before the C library's, for
+// its own calls too; outside a watch they hand over to glibc's allocator.
+// glibc names its allocator and these parameters with identifiers reserved to it.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+
+void* malloc(std::size_t size) noexcept {
+    if (allocationRefused()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    if (allocationRefused()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* pointer, std::size_t size) noexcept {
+    if (allocationRefused()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(pointer, size);
+}
+}  // extern "C"
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
+namespace {
+void watchAllocations() {}
+}  // namespace
+#endif
 
 namespace {
 
@@ -106,24 +211,51 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     caseName);
 
-// What the program writes to a descriptor for a failed write with this errno.
-std::string reportedLine(int error) {
+// Allocations are watched while one of these lives, so that the test's own,
+// after it, are made, also when a failed one has thrown.
+class WatchedAllocations {
+public:
+    WatchedAllocations() {
+        watchAllocations();
+        allocationWatch() = {true, 0};
+    }
+    WatchedAllocations(const WatchedAllocations&) = delete;
+    WatchedAllocations& operator=(const WatchedAllocations&) = delete;
+    WatchedAllocations(WatchedAllocations&&) = delete;
+    WatchedAllocations& operator=(WatchedAllocations&&) = delete;
+    ~WatchedAllocations() { allocationWatch().watching = false; }
+};
+
+struct Report {
+    std::string line;
+    std::size_t allocations = 0;  // those tried while it was made and written
+};
+
+// What the program writes to a descriptor for a failed write with this errno,
+// with allocations watched meanwhile.
+Report report(int error) {
     std::array<int, 2> ends{-1, -1};
     if (pipe(ends.data()) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return {};
     }
-    reportWriteError(ends.at(1), error);
+    Report made;
+    {
+        const WatchedAllocations watched;
+        reportWriteError(ends.at(1), error);
+        made.allocations = allocationWatch().allocations;
+    }
     close(ends.at(1));
-    std::string line;
     std::array<char, 256> buffer{};
     ssize_t count = 0;
     while ((count = read(ends.at(0), buffer.data(), buffer.size())) > 0) {
-        line.append(buffer.data(), static_cast<std::size_t>(count));
+        made.line.append(buffer.data(), static_cast<std::size_t>(count));
     }
     close(ends.at(0));
-    return line;
+    return made;
 }
+
+std::string reportedLine(int error) { return report(error).line; }
 
 // A failure that sets no errno (a stream that fails without a system error)
 // must not be reported as "Success".
@@ -144,6 +276,36 @@ TEST(WriteErrorLineTest, NamesTheSystemsReason) {
             << "errno " << error;
     }
 }
+
+// Memory may be what ran out, so the line must need none: for a number that
+// the C library names, and for one it does not (a sandbox's, or a driver's
+// leaked ERESTARTSYS), whose text glibc's strerror would allocate.
+struct WithoutMemoryCase {
+    const char* name;
+    int error;
+    const char* line;
+};
+
+void PrintTo(const WithoutMemoryCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class WriteErrorLineMemoryTest : public testing::TestWithParam<WithoutMemoryCase> {};
+
+TEST_P(WriteErrorLineMemoryTest, NeedsNoAllocation) {
+    const Report made = report(GetParam().error);
+    EXPECT_EQ(made.line, GetParam().line);
+    EXPECT_EQ(made.allocations, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteErrorLineMemoryTest,
+    testing::Values(
+        WithoutMemoryCase{"Named", ENOSPC, "person: write error: No space left on device\n"},
+        WithoutMemoryCase{"Unnamed4095", 4095, "person: write error: Unknown error 4095\n"},
+        WithoutMemoryCase{"Unnamed512", 512, "person: write error: Unknown error 512\n"},
+        WithoutMemoryCase{"Negative", -22, "person: write error: Unknown error -22\n"},
+        WithoutMemoryCase{"Smallest", std::numeric_limits<int>::min(),
+                          "person: write error: Unknown error -2147483648\n"}),
+    caseName);
 
 // Memory may be what ran out, so the reason must come from no translation
 // lookup, which allocates: whatever locale the thread is in, it stays the C
