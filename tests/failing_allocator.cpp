@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // Preloaded into the program by the process tests: malloc, calloc and realloc
-// fail once standard output has failed, so a report of a write error that
-// allocates ends differently from one that does not, and the first such
-// allocation is told on standard error. Says it is loaded with one write of
-// failingAllocatorLoaded to standard error, so that a test knows it reached
-// the program.
+// fail once standard output has failed or been closed, so a report of a
+// write or close error that allocates ends differently from one that does
+// not, and the first such allocation is told on standard error. Says it is
+// loaded with one write of failingAllocatorLoaded to standard error, so that
+// a test knows it reached the program.
 #include <dlfcn.h>
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers): ferror_unlocked is not C++
 #include <unistd.h>
@@ -27,10 +27,18 @@ constexpr std::string_view failingAllocatorLoaded = "failing allocator loaded\n"
 
 constexpr std::string_view allocationAfterFailure = "allocation after failure\n";
 
-// Once standard output has failed, says so once, so that an error path that
-// copes with a failed allocation still shows that it tried one.
+// Set once the program has closed standard output, whether or not the close
+// failed: what it does next is report the failure or end.
+bool& outputClosed() {
+    static bool closed = false;
+    return closed;
+}
+
+// Once standard output has failed or been closed, says so once, so that an
+// error path that copes with a failed allocation still shows that it tried
+// one.
 bool outputFailed() {
-    if (ferror_unlocked(stdout) == 0) {
+    if (!outputClosed() && ferror_unlocked(stdout) == 0) {
         return false;
     }
     static bool told = false;
@@ -51,8 +59,9 @@ Function* next(const char* name) {
 
 }  // namespace
 
-// glibc names these parameters with identifiers reserved to it.
-// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
+// glibc names these parameters with identifiers reserved to it. Each function
+// looks the C library's own up once, and keeps it.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name,cppcoreguidelines-avoid-non-const-global-variables)
 extern "C" {
 
 void* malloc(std::size_t size) noexcept {
@@ -73,6 +82,14 @@ void* calloc(std::size_t count, std::size_t size) noexcept {
     return real(count, size);
 }
 
+int close(int descriptor) {
+    static auto* const real = next<int(int)>("close");
+    if (descriptor == STDOUT_FILENO) {
+        outputClosed() = true;
+    }
+    return real(descriptor);
+}
+
 void* realloc(void* pointer, std::size_t size) noexcept {
     static auto* const real = next<void*(void*, std::size_t)>("realloc");
     if (outputFailed()) {
@@ -82,4 +99,4 @@ void* realloc(void* pointer, std::size_t size) noexcept {
     return real(pointer, size);
 }
 }  // extern "C"
-// NOLINTEND(readability-inconsistent-declaration-parameter-name)
+// NOLINTEND(readability-inconsistent-declaration-parameter-name,cppcoreguidelines-avoid-non-const-global-variables)

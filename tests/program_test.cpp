@@ -465,8 +465,20 @@ Executable inspect(const char* path) {
     return executable;
 }
 
-// The fault injector's option that makes closing standard output fail.
+// The fault injector's options that make closing standard output fail, and
+// that answer the first write to standard error without making it.
 constexpr std::string_view closeFailsOption = "--close-stdout-error=";
+constexpr std::string_view shortErrorWriteOption = "--short-error-write=";
+constexpr std::string_view interruptedErrorWrite = "--interrupt-error-write";
+
+// Whether a seccomp filter makes the fault: one knows only this machine's
+// system calls.
+bool filtered(const std::vector<std::string>& faults) {
+    return std::any_of(faults.begin(), faults.end(), [](const std::string& fault) {
+        return fault.rfind(closeFailsOption, 0) == 0 ||
+               fault.rfind(shortErrorWriteOption, 0) == 0 || fault == interruptedErrorWrite;
+    });
+}
 
 const Executable& programUnderTest() {
     static const Executable executable = inspect(PERSON_PROGRAM);
@@ -497,6 +509,17 @@ std::optional<std::string> localeMissing(const char* name) {
     return std::nullopt;
 }
 
+// Why a case's faults cannot reach the program, if they cannot.
+std::optional<std::string> filterCannotReach(const Launch& launch) {
+    if (filtered(launch.faults) && programUnderTest().otherMachine) {
+        return std::string(
+                   "the fault injector's filter knows only this machine's system calls, "
+                   "and ") +
+               PERSON_PROGRAM + " is another machine's program";
+    }
+    return std::nullopt;
+}
+
 void PrintTo(const WriteErrorCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
 class WriteErrorTest : public testing::TestWithParam<WriteErrorCase> {};
@@ -506,17 +529,7 @@ std::optional<std::string> cannotRunHere(const WriteErrorCase& testCase) {
     if (testCase.locale != nullptr) {
         return localeMissing(testCase.locale);
     }
-    const std::vector<std::string>& faults = testCase.launch.faults;
-    const bool closeFault = std::any_of(faults.begin(), faults.end(), [](const std::string& fault) {
-        return fault.rfind(closeFailsOption, 0) == 0;
-    });
-    if (closeFault && programUnderTest().otherMachine) {
-        return std::string(
-                   "the fault injector's filter knows only this machine's system calls, "
-                   "and ") +
-               PERSON_PROGRAM + " is another machine's program";
-    }
-    return std::nullopt;
+    return filterCannotReach(testCase.launch);
 }
 
 TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
@@ -569,6 +582,46 @@ INSTANTIATE_TEST_SUITE_P(
                        expectedOutput(), EDQUOT}),
     caseName);
 
+// A descriptor may take part of the line, or be interrupted before taking
+// any: the fault injector answers the program's first write to standard
+// error so, without making it, and the program must write the rest, once.
+struct PartialWriteCase {
+    const char* name;
+    std::string fault;
+    std::size_t taken;  // bytes of the line that the answer says were written
+};
+
+void PrintTo(const PartialWriteCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class PartialErrorWriteTest : public testing::TestWithParam<PartialWriteCase> {};
+
+TEST_P(PartialErrorWriteTest, WritesTheRestOfTheLine) {
+    const PartialWriteCase& testCase = GetParam();
+    const Launch launch = withOutput(Output::DevFull, {testCase.fault});
+    if (const std::optional<std::string> reason = filterCannotReach(launch)) {
+        GTEST_SKIP() << *reason;
+    }
+    const Outcome outcome = run(launch);
+    if (exitCode(outcome.status) == FAULT_UNSUPPORTED) {
+        GTEST_SKIP() << outcome.err;
+    }
+    EXPECT_EQ(exitCode(outcome.status), 1) << "status " << outcome.status;
+    EXPECT_EQ(outcome.err, errorLine(ENOSPC).substr(testCase.taken));
+}
+
+PartialWriteCase takenShort(const char* name, std::size_t bytes) {
+    return {name, std::string(shortErrorWriteOption) + std::to_string(bytes), bytes};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartialErrorWriteTest,
+    testing::Values(takenShort("OneByteTaken", 1),
+                    takenShort("FirstPieceTaken", std::string_view("person: write error").size()),
+                    takenShort("PartOfTheReasonTaken", errorLine(ENOSPC).size() / 2),
+                    takenShort("AllButTheNewlineTaken", errorLine(ENOSPC).size() - 1),
+                    PartialWriteCase{"Interrupted", std::string(interruptedErrorWrite), 0}),
+    caseName);
+
 #ifdef FAILING_ALLOCATOR
 constexpr bool builtWithAddressSanitizer =
 #ifdef __SANITIZE_ADDRESS__
@@ -580,10 +633,23 @@ constexpr bool builtWithAddressSanitizer =
 #endif
 
 // Memory may be what ran out when a write fails, so the report must need
-// none: with every allocation failing once standard output has failed, the
-// program still exits 1 with its line, in one write. No library can be
-// preloaded into a statically linked program.
-TEST(ProgramTest, ReportsAWriteErrorWithoutAllocating) {
+// none: with every allocation failing once standard output has failed or
+// been closed, the program still exits 1 with its line, in one write, also
+// for an errno that the C library has no text for (a sandbox's, or a
+// driver's leaked ERESTARTSYS). No library can be preloaded into a
+// statically linked program.
+struct AllocationCase {
+    const char* name;
+    Launch launch;
+    std::string line;
+};
+
+void PrintTo(const AllocationCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class FailingAllocatorTest : public testing::TestWithParam<AllocationCase> {};
+
+TEST_P(FailingAllocatorTest, ReportsTheErrorWithoutAllocating) {
+    const AllocationCase& testCase = GetParam();
     if (builtWithAddressSanitizer) {
         GTEST_SKIP() << "AddressSanitizer refuses to run behind a preloaded library";
     }
@@ -592,16 +658,10 @@ TEST(ProgramTest, ReportsAWriteErrorWithoutAllocating) {
                      << " is not a dynamically linked program of this machine, "
                         "so no library can be preloaded into it";
     }
-    Launch launch = withOutput(Output::DevFull);
-    launch.env.emplace();
-    for (char* const* variable = environ; *variable != nullptr;
-         ++variable) {  // NOLINT(*-pointer-arithmetic)
-        if (std::string_view(*variable).substr(0, 11) != "LD_PRELOAD=") {
-            launch.env->emplace_back(*variable);
-        }
+    const Outcome outcome = run(testCase.launch);
+    if (exitCode(outcome.status) == FAULT_UNSUPPORTED) {
+        GTEST_SKIP() << outcome.err;
     }
-    launch.env->emplace_back("LD_PRELOAD=" FAILING_ALLOCATOR);
-    const Outcome outcome = run(launch);
 
     // The library's own first write shows that it reached the program.
     const std::string loaded = "failing allocator loaded\n";
@@ -609,8 +669,25 @@ TEST(ProgramTest, ReportsAWriteErrorWithoutAllocating) {
     ASSERT_EQ(outcome.errWrites.front(), loaded)
         << "the preloaded library did not reach the program";
     EXPECT_EQ(exitCode(outcome.status), 1) << "status " << outcome.status;
-    EXPECT_EQ(outcome.errWrites, (std::vector<std::string>{loaded, errorLine(ENOSPC)}));
+    EXPECT_EQ(outcome.errWrites, (std::vector<std::string>{loaded, testCase.line}));
 }
+
+Launch withFailingAllocator(Output output, std::vector<std::string> faults = {}) {
+    faults.emplace_back("--preload=" FAILING_ALLOCATOR);
+    return withOutput(output, std::move(faults));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingAllocatorTest,
+    testing::Values(AllocationCase{"FullDisk", withFailingAllocator(Output::DevFull),
+                                   errorLine(ENOSPC)},
+                    AllocationCase{"CloseFailsWithErrno4095",
+                                   withFailingAllocator(Output::File, {closeFails(4095)}),
+                                   "person: write error: Unknown error 4095\n"},
+                    AllocationCase{"CloseFailsWithErrno512",
+                                   withFailingAllocator(Output::File, {closeFails(512)}),
+                                   "person: write error: Unknown error 512\n"}),
+    caseName);
 #endif
 
 // No signal is handled: the default action ends the program without a word
