@@ -21,6 +21,10 @@ if ! command -v man >/dev/null 2>&1; then
     exit 77
 fi
 
+# man's filters run in a sandbox that a library preloaded by the caller
+# (faketime's, say) cannot start in.
+unset LD_PRELOAD
+
 # The page renders in UTF-8 whatever the caller's locale: in the C locale man
 # writes the hyphen that ends a broken line as a 12-character escape. The
 # system's own locales are the ones looked for.

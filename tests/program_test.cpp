@@ -37,11 +37,36 @@
 
 #include <gtest/gtest.h>
 
-// With LOCPATH set, glibc's newlocale loses its list of locale folders; the
-// leak is the C library's, not this suite's, so LeakSanitizer is told to
-// pass over it. Without a sanitizer nothing calls this.
+// LeakSanitizer's switch for the allocations of this thread, where it is
+// linked in.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's names
+extern "C" [[gnu::weak]] void __lsan_disable();
+extern "C" [[gnu::weak]] void __lsan_enable();
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
+namespace {
+// newlocale. With LOCPATH set, glibc's loses its list of locale folders:
+// the leak is the C library's, so LeakSanitizer is told not to track it. A
+// suppression would have it read symbols at exit, which breaks under a
+// library that the runner preloads (faketime's, which intercepts stat).
+locale_t newLocale(const char* name) {
+    if (__lsan_disable != nullptr) {
+        __lsan_disable();
+    }
+    const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
+    if (__lsan_enable != nullptr) {
+        __lsan_enable();
+    }
+    return locale;
+}
+}  // namespace
+
+// A build machine may preload a library into every process it starts
+// (faketime's, say): AddressSanitizer's runtime then comes second, which it
+// takes for a mistake. Such a library replaces no allocator, so the order
+// does no harm.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __asan_default_options() { return "verify_asan_link_order=0"; }
 
 namespace {
 
@@ -72,7 +97,7 @@ enum class Output : std::uint8_t {
 
 struct Launch {
     std::vector<std::string> args;
-    std::optional<std::vector<std::string>> env;  // the test's own environment when unset
+    std::optional<std::vector<std::string>> env;  // defaultEnvironment() when unset
     Input input = Input::DevNull;
     Output output = Output::File;
     std::vector<std::string> faults;  // options of the fault injector, if any
@@ -82,6 +107,20 @@ Launch withArguments(std::vector<std::string> args) {
     Launch launch;
     launch.args = std::move(args);
     return launch;
+}
+
+// The environment of a case that sets none: a fixed one, never this runner's,
+// which may preload a library (faketime's, say) into whatever it starts. A
+// program that is a script finds its commands on this PATH; one built with
+// sanitizers gets their options.
+std::vector<std::string> defaultEnvironment() {
+    std::vector<std::string> env{"PATH=/usr/local/bin:/usr/bin:/bin"};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            env.push_back(std::string(name) + "=" + value);
+        }
+    }
+    return env;
 }
 
 Launch withEnvironment(std::vector<std::string> env) {
@@ -296,14 +335,12 @@ Outcome run(Launch launch) {
     argvStrings.emplace_back(PERSON_PROGRAM);
     argvStrings.insert(argvStrings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointers(argvStrings);
-    std::vector<char*> envp;
-    if (launch.env) {
-        envp = pointers(*launch.env);
-    }
+    std::vector<std::string> envStrings = launch.env ? *launch.env : defaultEnvironment();
+    std::vector<char*> envp = pointers(envStrings);
 
     pid_t pid = -1;
-    const int spawnError = posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(),
-                                       launch.env ? envp.data() : environ);
+    const int spawnError =
+        posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) {
@@ -495,7 +532,7 @@ struct WriteErrorCase {
 
 // Why a case that needs the locale cannot show anything here, if it cannot.
 std::optional<std::string> localeMissing(const char* name) {
-    const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
+    const locale_t locale = newLocale(name);
     if (locale == locale_t{}) {
         return std::string("the locale ") + name +
                " is not generated here (localedef, and LOCPATH if it is not the system's)";
