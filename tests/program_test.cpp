@@ -408,6 +408,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "ForeignLocale",
                         withEnvironment(localeEnvironment({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8",
                                                            "LC_NUMERIC=de_DE.UTF-8"}))},
+                    // Named by ssh from another machine, say: the program must not
+                    // need the locale it is given.
+                    IgnoredInputCase{"LocaleNotInstalled",
+                                     withEnvironment({"LANG=xx_YY.UTF-8", "LC_ALL=xx_YY.UTF-8"})},
                     IgnoredInputCase{"OddEnvironment",
                                      withEnvironment({"PERSON=Woody", "HOME=/nonexistent",
                                                       "POSIXLY_CORRECT=1", "=", "NOEQUALS"})},
