@@ -4,7 +4,7 @@
 #
 # Sourced by each CI step: it works in a clone of the last commit, in a
 # temporary folder that goes when the step ends, and says which line failed.
-set -euo pipefail
+set -Eeuo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/person-ci.XXXXXX")
 chmod 755 "$scratch" # for apt's and reprotest's other users
