@@ -37,36 +37,7 @@
 
 #include <gtest/gtest.h>
 
-// LeakSanitizer's switch for the allocations of this thread, where it is
-// linked in.
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's names
-extern "C" [[gnu::weak]] void __lsan_disable();
-extern "C" [[gnu::weak]] void __lsan_enable();
-// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
-
-namespace {
-// newlocale. With LOCPATH set, glibc's loses its list of locale folders:
-// the leak is the C library's, so LeakSanitizer is told not to track it. A
-// suppression would have it read symbols at exit, which breaks under a
-// library that the runner preloads (faketime's, which intercepts stat).
-locale_t newLocale(const char* name) {
-    if (__lsan_disable != nullptr) {
-        __lsan_disable();
-    }
-    const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
-    if (__lsan_enable != nullptr) {
-        __lsan_enable();
-    }
-    return locale;
-}
-}  // namespace
-
-// A build machine may preload a library into every process it starts
-// (faketime's, say): AddressSanitizer's runtime then comes second, which it
-// takes for a mistake. Such a library replaces no allocator, so the order
-// does no harm.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
-extern "C" const char* __asan_default_options() { return "verify_asan_link_order=0"; }
+#include "sanitizers.h"
 
 namespace {
 
