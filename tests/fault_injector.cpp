@@ -218,42 +218,53 @@ int listenToErrorWrites() {
     return static_cast<int>(listener);
 }
 
-// A descriptor passed over a Unix socket, or -1 once the sender is gone.
-// The control message macros are the socket interface's own.
+// A one-byte message over a Unix socket with room for one descriptor, or -1
+// once the sender is gone. The control message macros are the socket
+// interface's own.
 // NOLINTBEGIN(cppcoreguidelines-pro-*,cppcoreguidelines-avoid-c-arrays,*-reinterpret-cast)
+class DescriptorMessage {
+public:
+    DescriptorMessage() {
+        message_.msg_iov = &data_;
+        message_.msg_iovlen = 1;
+        message_.msg_control = control_.data();
+        message_.msg_controllen = control_.size();
+    }
+    // The message points into itself.
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+    DescriptorMessage(DescriptorMessage&&) = delete;
+    DescriptorMessage& operator=(DescriptorMessage&&) = delete;
+    ~DescriptorMessage() = default;
+
+    msghdr* get() { return &message_; }
+
+private:
+    char byte_ = 0;
+    iovec data_{&byte_, 1};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control_{};
+    msghdr message_{};
+};
+
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a socket, then what it passes
 void sendDescriptor(int socket, int descriptor) {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control.data();
-    message.msg_controllen = control.size();
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    DescriptorMessage sent;
+    cmsghdr* header = CMSG_FIRSTHDR(sent.get());
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
-    if (sendmsg(socket, &message, MSG_NOSIGNAL) != 1) {
+    if (sendmsg(socket, sent.get(), MSG_NOSIGNAL) != 1) {
         fail("sendmsg");
     }
 }
 
 int receiveDescriptor(int socket) {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control.data();
-    message.msg_controllen = control.size();
-    ssize_t received = 0;
-    while ((received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+    DescriptorMessage received;
+    ssize_t count = 0;
+    while ((count = recvmsg(socket, received.get(), MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
     }
-    const cmsghdr* header = received > 0 ? CMSG_FIRSTHDR(&message) : nullptr;
+    const cmsghdr* header = count > 0 ? CMSG_FIRSTHDR(received.get()) : nullptr;
     if (header == nullptr || header->cmsg_type != SCM_RIGHTS) {
         return -1;
     }
