@@ -1,102 +1,92 @@
 // SPDX-FileCopyrightText: 2026 The person authors
 // SPDX-License-Identifier: MIT
 
-// Preloaded into the program by the process tests: malloc, calloc and realloc
-// fail once standard output has failed or been closed, so a report of a
+// Put into the program by the process tests, preloaded into a dynamically
+// linked one or linked into a static copy of it: malloc, calloc and realloc
+// fail once standard output has failed or been closed, so that a report of a
 // write or close error that allocates ends differently from one that does
-// not, and the first such allocation is told on standard error. Says it is
-// loaded with one write of failingAllocatorLoaded to standard error, so that
-// a test knows it reached the program.
-#include <dlfcn.h>
+// not. It reports on the descriptor that FAILING_ALLOCATOR_REPORT names,
+// apart from the program's output: "loaded" when it is, and at exit how many
+// allocations the program tried after the failure, and whether one made then
+// was refused, which shows that the allocator was in force.
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers): ferror_unlocked is not C++
+#include <sys/uio.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
+
+#include "failing_allocator.h"
 
 namespace {
 
-constexpr std::string_view failingAllocatorLoaded = "failing allocator loaded\n";
-
-[[gnu::constructor]] void announce() {
-    [[maybe_unused]] const ssize_t written =
-        write(STDERR_FILENO, failingAllocatorLoaded.data(), failingAllocatorLoaded.size());
-}
-
-constexpr std::string_view allocationAfterFailure = "allocation after failure\n";
-
 // Set once the program has closed standard output, whether or not the close
 // failed: what it does next is report the failure or end.
-bool& outputClosed() {
-    static bool closed = false;
-    return closed;
+bool outputClosed = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// Allocations tried since standard output failed.
+std::size_t tried = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+bool outputFailed() { return outputClosed || ferror_unlocked(stdout) != 0; }
+
+// A line of the report, written without memory, which may be refused.
+void report(std::string_view line, std::string_view number = "") {
+    const char* const name = std::getenv("FAILING_ALLOCATOR_REPORT");
+    const std::string_view digits = name != nullptr ? name : "";
+    int descriptor = -1;
+    if (std::from_chars(digits.begin(), digits.end(), descriptor).ec != std::errc{}) {
+        return;
+    }
+    // writev only reads the pieces.
+    // NOLINTBEGIN(*-const-cast)
+    const std::array<iovec, 3> pieces{iovec{const_cast<char*>(line.data()), line.size()},
+                                      iovec{const_cast<char*>(number.data()), number.size()},
+                                      iovec{const_cast<char*>("\n"), 1}};
+    // NOLINTEND(*-const-cast)
+    [[maybe_unused]] const ssize_t written = writev(descriptor, pieces.data(), pieces.size());
 }
 
-// Once standard output has failed or been closed, says so once, so that an
-// error path that copes with a failed allocation still shows that it tried
-// one.
-bool outputFailed() {
-    if (!outputClosed() && ferror_unlocked(stdout) == 0) {
-        return false;
-    }
-    static bool told = false;
-    if (!told) {
-        told = true;
-        [[maybe_unused]] const ssize_t written =
-            write(STDERR_FILENO, allocationAfterFailure.data(), allocationAfterFailure.size());
-    }
-    return true;
-}
+[[gnu::constructor]] void announce() { report("loaded"); }
 
-// The C library's own function of that name.
-template <typename Function>
-Function* next(const char* name) {
-    // dlsym hands back untyped addresses; this is its documented use.
-    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));  // NOLINT(*-reinterpret-cast)
+// One allocation of its own through the program's malloc, which the compiler
+// cannot leave out.
+[[gnu::destructor]] void sayWhatWasRefused() {
+    if (!outputFailed()) {
+        report("standard output never failed");
+        return;
+    }
+    std::array<char, 24> digits{};
+    const std::to_chars_result end = std::to_chars(digits.begin(), digits.end(), tried);
+    report("tried ",
+           std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+    void* (*volatile allocate)(std::size_t) = &malloc;
+    void* const probe = allocate(1);
+    report(probe == nullptr ? "probe refused" : "probe allocated");
+    std::free(probe);  // NOLINT(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 }
 
 }  // namespace
 
-// glibc names these parameters with identifiers reserved to it. Each function
-// looks the C library's own up once, and keeps it.
-// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name,cppcoreguidelines-avoid-non-const-global-variables)
+bool allocationRefused() {
+    if (!outputFailed()) {
+        return false;
+    }
+    ++tried;
+    return true;
+}
+
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's names
 extern "C" {
+int PERSON_LIBC_CLOSE(int descriptor);
 
-void* malloc(std::size_t size) noexcept {
-    static auto* const real = next<void*(std::size_t)>("malloc");
-    if (outputFailed()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return real(size);
-}
-
-void* calloc(std::size_t count, std::size_t size) noexcept {
-    static auto* const real = next<void*(std::size_t, std::size_t)>("calloc");
-    if (outputFailed()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return real(count, size);
-}
-
-int close(int descriptor) {
-    static auto* const real = next<int(int)>("close");
+int PERSON_REPLACEMENT(close)(int descriptor) {
     if (descriptor == STDOUT_FILENO) {
-        outputClosed() = true;
+        outputClosed = true;
     }
-    return real(descriptor);
-}
-
-void* realloc(void* pointer, std::size_t size) noexcept {
-    static auto* const real = next<void*(void*, std::size_t)>("realloc");
-    if (outputFailed()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return real(pointer, size);
+    return PERSON_LIBC_CLOSE(descriptor);
 }
 }  // extern "C"
-// NOLINTEND(readability-inconsistent-declaration-parameter-name,cppcoreguidelines-avoid-non-const-global-variables)
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)

@@ -3,33 +3,31 @@
 
 // Starts a program with a fault injected, for the process tests:
 //
-//   fault_injector [--file-size-limit=BYTES] [--ignore-file-size-signal]
+//   fault_injector [--file-size-limit=BYTES] [--ignore-signal=NUMBER]
 //                  [--close-stdout-error=ERRNO] [--short-error-write=BYTES]
 //                  [--interrupt-error-write] [--preload=LIBRARY]
 //                  -- PROGRAM [ARGUMENT...]
 //
-// A resource limit, a signal disposition and a seccomp filter all survive
-// exec, so they reach a static program as well as a dynamic one. The first
-// write to standard error can be answered, without being made, with a short
-// count or with EINTR: PROGRAM then runs in a child, under a filter whose
-// calls this process answers, and its exit status or signal is passed on.
-// --preload gives LIBRARY to PROGRAM alone as LD_PRELOAD. Exits 125 when it
-// cannot set a fault up, FAULT_UNSUPPORTED when it cannot on this
-// architecture, kernel or emulator, 127 when it cannot start PROGRAM.
-#include <linux/audit.h>
-#include <linux/bpf_common.h>
-#include <linux/filter.h>
-#include <linux/prctl.h>
+// A resource limit and a signal disposition survive exec, so they reach a
+// static program as well as a dynamic one. A failing close of standard
+// output, and an answer to the first write to standard error made without
+// making it (a short count, or EINTR), come from a seccomp filter whose calls
+// this process answers: PROGRAM then runs in a child under the filter, and
+// its exit status or signal is passed on. --preload gives LIBRARY to PROGRAM
+// alone, to be preloaded.
+//
+// Descriptor 3, which PROGRAM never gets, is this process's report to its
+// caller: "unsupported: WHY" where a fault cannot be made here, and
+// "fired: FAULT" once a filtered fault has been made. Exits 125 when it
+// cannot set a fault up, 127 when it cannot start PROGRAM.
+#include <fcntl.h>
 #include <linux/seccomp.h>
-// The kernel headers above define the signal names too; take them from POSIX.
-#include <signal.h>  // NOLINT(modernize-deprecated-headers)
+#include <seccomp.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signals, not C++
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): setenv is POSIX, not C++
-#include <sys/ioctl.h>
 #include <sys/poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,50 +47,29 @@
 namespace {
 
 constexpr int setupFailed = 125;
-constexpr int unsupported = FAULT_UNSUPPORTED;
 constexpr int startFailed = 127;
+constexpr int reportDescriptor = 3;
 
-// The architecture the kernel names in a seccomp filter's data for this
-// program's system calls; 0 where it is not known here.
-constexpr std::uint32_t auditArchitecture =
-#if defined(__x86_64__) && !defined(__ILP32__)
-    AUDIT_ARCH_X86_64;
-#elif defined(__i386__)
-    AUDIT_ARCH_I386;
-#elif defined(__aarch64__) && defined(__AARCH64EL__)
-    AUDIT_ARCH_AARCH64;
-#elif defined(__arm__) && defined(__ARMEL__)
-    AUDIT_ARCH_ARM;
-#elif defined(__riscv) && __riscv_xlen == 64
-    AUDIT_ARCH_RISCV64;
-#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
-    AUDIT_ARCH_PPC64LE;
-#elif defined(__powerpc64__)
-    AUDIT_ARCH_PPC64;
-#elif defined(__s390x__)
-    AUDIT_ARCH_S390X;
-#elif defined(__mips__) && defined(__MIPSEL__) && _MIPS_SIM == _ABI64
-    AUDIT_ARCH_MIPSEL64;
-#elif defined(__mips__) && defined(__MIPSEL__) && _MIPS_SIM == _ABIO32
-    AUDIT_ARCH_MIPSEL;
-#else
-    0;
-#endif
-
-// Arguments are 64-bit words in the machine's byte order; a descriptor is
-// the low 32 bits of one.
-constexpr std::uint32_t firstArgumentLowWord =
-    offsetof(seccomp_data, args) +
-    (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0);
+// A line of the report to the caller.
+void report(const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t written = write(reportDescriptor, text.data(), text.size());
+}
 
 [[noreturn]] void fail(const std::string& what, int status = setupFailed) {
     std::cerr << "fault_injector: " + what + ": " + std::strerror(errno) + "\n";
     std::exit(status);
 }
 
+// A fault that this kernel or emulator cannot make: the caller skips the case.
+[[noreturn]] void unsupported(const std::string& why) {
+    report("unsupported: " + why);
+    std::exit(setupFailed);
+}
+
 [[noreturn]] void usage(std::string_view problem) {
     std::cerr << "fault_injector: " + std::string(problem) +
-                     "\nusage: fault_injector [--file-size-limit=BYTES] [--ignore-file-size-signal]"
+                     "\nusage: fault_injector [--file-size-limit=BYTES] [--ignore-signal=NUMBER]"
                      " [--close-stdout-error=ERRNO] [--short-error-write=BYTES]"
                      " [--interrupt-error-write] [--preload=LIBRARY] -- PROGRAM [ARGUMENT...]\n";
     std::exit(setupFailed);
@@ -128,94 +105,69 @@ void limitFileSize(rlim_t bytes) {
     }
 }
 
-constexpr sock_filter statement(std::uint16_t code, std::uint32_t value) {
-    return sock_filter{code, 0, 0, value};
-}
-
-constexpr sock_filter jumpUnlessEqual(std::uint32_t value, std::uint8_t skip) {
-    return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0, skip, value};
-}
-
-constexpr sock_filter jumpIfEqual(std::uint32_t value, std::uint8_t skip) {
-    return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, skip, 0, value};
-}
-
-void needKnownArchitecture(std::string_view fault) {
-    if (auditArchitecture == 0) {
-        std::cerr << "fault_injector: cannot " + std::string(fault) + ": unknown architecture\n";
-        std::exit(unsupported);
+// The dynamic loader splits LD_PRELOAD at spaces, so the library is named
+// there without its folder, which LD_LIBRARY_PATH gives.
+void preload(const std::string& library) {
+    const std::string::size_type slash = library.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : library.substr(0, slash);
+    const std::string name = library.substr(slash + 1);
+    if (setenv("LD_LIBRARY_PATH", folder.c_str(), 1) != 0 ||
+        setenv("LD_PRELOAD", name.c_str(), 1) != 0) {
+        fail("setenv");
     }
 }
 
-// A filter needs no privilege once this process and its children can gain
-// none.
-void forbidNewPrivileges() {
-    // prctl is the kernel's own variadic interface.
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {  // NOLINT(cppcoreguidelines-pro-type-vararg)
-        fail("prctl(PR_SET_NO_NEW_PRIVS)");
-    }
-}
-
-// Makes close(1) fail with the given error, as a file system does that
-// reports a lost write only when the descriptor is closed.
-void failCloseOfStandardOutput(std::uint32_t error) {
-    needKnownArchitecture("make close fail");
-    constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
-    std::array<sock_filter, 8> program{
-        statement(load, offsetof(seccomp_data, arch)),
-        jumpUnlessEqual(auditArchitecture, 5),
-        statement(load, offsetof(seccomp_data, nr)),
-        jumpUnlessEqual(SYS_close, 3),
-        statement(load, firstArgumentLowWord),
-        jumpUnlessEqual(STDOUT_FILENO, 1),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA)),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    forbidNewPrivileges();
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {  // NOLINT(*-pro-type-vararg)
-        // A kernel built without seccomp filters, or an emulator such as
-        // qemu-user, cannot take one: a fault that cannot be had here.
-        fail("prctl(PR_SET_SECCOMP)", errno == EINVAL ? unsupported : setupFailed);
-    }
-}
-
-// How the first write or writev to standard error is answered, without being
-// made: with a count of bytes, or with an error.
-struct FirstErrorWrite {
-    bool faked = false;
+// The filtered faults: what close(1) fails with (0 for none), and how the
+// first write or writev to standard error is answered, with a count of bytes
+// or an error.
+struct Filtered {
+    std::uint32_t closeError = 0;
+    bool answerErrorWrite = false;
     std::int64_t count = 0;
     int error = 0;
 };
 
-// Puts this process under a filter that hands each write and writev to
-// standard error to the returned descriptor's reader to answer.
-int listenToErrorWrites() {
-    needKnownArchitecture("answer writes");
-    constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
-    std::array<sock_filter, 9> program{
-        statement(load, offsetof(seccomp_data, arch)),
-        jumpUnlessEqual(auditArchitecture, 6),
-        statement(load, offsetof(seccomp_data, nr)),
-        jumpIfEqual(SYS_write, 1),
-        jumpUnlessEqual(SYS_writev, 3),
-        statement(load, firstArgumentLowWord),
-        jumpUnlessEqual(STDERR_FILENO, 1),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-    forbidNewPrivileges();
-    // The seccomp system call has no wrapper in older C libraries.
-    const long listener = syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,  // NOLINT(*-vararg)
-                                  SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter);
-    if (listener < 0) {
-        // A kernel without listeners (before 5.0) or without seccomp, or an
-        // emulator such as qemu-user.
-        fail("seccomp(SECCOMP_FILTER_FLAG_NEW_LISTENER)",
-             errno == EINVAL || errno == ENOSYS ? unsupported : setupFailed);
+// A rule's condition that the call's first argument, a descriptor, is this
+// one: its low 32 bits, whatever the rest of the register holds.
+scmp_arg_cmp onDescriptor(int descriptor) {
+    constexpr scmp_datum_t lowWord = 0xffffffffU;
+    return {0, SCMP_CMP_MASKED_EQ, lowWord, static_cast<scmp_datum_t>(descriptor)};
+}
+
+// Puts this process under a filter that hands the filtered calls to the
+// returned descriptor's reader to answer.
+int listenToFilteredCalls(const Filtered& faults) {
+    void* const filter = seccomp_init(SCMP_ACT_ALLOW);
+    if (filter == nullptr) {
+        fail("seccomp_init");
     }
-    return static_cast<int>(listener);
+    int error = 0;
+    const scmp_arg_cmp standardOutput = onDescriptor(STDOUT_FILENO);
+    const scmp_arg_cmp standardError = onDescriptor(STDERR_FILENO);
+    if (faults.closeError != 0) {
+        error =
+            seccomp_rule_add_array(filter, SCMP_ACT_NOTIFY, SCMP_SYS(close), 1, &standardOutput);
+    }
+    for (const int call : {SCMP_SYS(write), SCMP_SYS(writev)}) {
+        if (error == 0 && faults.answerErrorWrite) {
+            error = seccomp_rule_add_array(filter, SCMP_ACT_NOTIFY, call, 1, &standardError);
+        }
+    }
+    // Loading sets no_new_privs, without which a filter needs privilege.
+    if (error == 0) {
+        error = seccomp_load(filter);
+    }
+    if (error != 0) {
+        errno = -error;
+        fail("seccomp filter");
+    }
+    const int listener = seccomp_notify_fd(filter);
+    if (listener < 0) {
+        errno = -listener;
+        fail("seccomp_notify_fd");
+    }
+    seccomp_release(filter);
+    return listener;
 }
 
 // A one-byte message over a Unix socket with room for one descriptor, or -1
@@ -293,12 +245,43 @@ int receiveDescriptor(int socket) {
     std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : setupFailed);
 }
 
-// Answers the notifications of the child's writes to standard error: the
-// first as asked, the rest by letting them be made, until no process is left
-// under the filter.
+// Answers one notification: close(1) fails, the first write to standard error
+// is answered as asked, and later ones are made. Says which fault it made.
+void answer(int listener, seccomp_notif& request, seccomp_notif_resp& response,
+            const Filtered& faults, bool& errorWriteAnswered) {
+    response = {};
+    response.id = request.id;
+    std::string fired;
+    if (request.data.nr == SCMP_SYS(close)) {
+        response.error = -static_cast<std::int32_t>(faults.closeError);
+        fired = "close-stdout-error";
+    } else if (!errorWriteAnswered) {
+        response.val = faults.count;
+        response.error = -faults.error;
+        fired = faults.error != 0 ? "interrupt-error-write" : "short-error-write";
+    } else {
+        response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    }
+    const int error = seccomp_notify_respond(listener, &response);
+    if (error == 0 && !fired.empty()) {
+        errorWriteAnswered = errorWriteAnswered || request.data.nr != SCMP_SYS(close);
+        report("fired: " + fired);
+    } else if (error != 0 && response.flags != 0 && errno == EINVAL) {
+        unsupported("the kernel cannot let a filtered call be made (it needs Linux 5.5)");
+    }
+}
+
+// Answers the notifications of the child's filtered calls until no process
+// is left under the filter.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a process, then a descriptor
-[[noreturn]] void superviseErrorWrites(pid_t child, int listener, const FirstErrorWrite& first) {
-    bool answered = false;
+[[noreturn]] void superviseFilteredCalls(pid_t child, int listener, const Filtered& faults) {
+    seccomp_notif* request = nullptr;
+    seccomp_notif_resp* response = nullptr;
+    if (seccomp_notify_alloc(&request, &response) != 0) {
+        kill(child, SIGKILL);
+        fail("seccomp_notify_alloc");
+    }
+    bool errorWriteAnswered = false;
     constexpr int pollMilliseconds = 100;
     for (;;) {
         pollfd ready{listener, POLLIN, 0};
@@ -308,25 +291,11 @@ int receiveDescriptor(int socket) {
             fail("poll");
         }
         if (count > 0 && (ready.revents & POLLIN) != 0) {
-            seccomp_notif request{};
-            // ioctl is the kernel's own variadic interface.
-            if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {  // NOLINT(*-vararg)
-                continue;  // the call was interrupted, or its caller is gone
-            }
-            seccomp_notif_resp response{};
-            response.id = request.id;
-            if (answered) {
-                response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-            } else {
-                response.val = first.count;
-                response.error = -first.error;
-            }
-            if (ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response) == 0) {  // NOLINT(*-vararg)
-                answered = true;
-            } else if (errno == EINVAL) {
-                // A kernel that cannot let a call be made (before 5.5).
-                kill(child, SIGKILL);
-                fail("ioctl(SECCOMP_IOCTL_NOTIF_SEND)", unsupported);
+            // The kernel takes only a zeroed request; a failure says the call
+            // was interrupted, or its caller is gone.
+            *request = {};
+            if (seccomp_notify_receive(listener, request) == 0) {
+                answer(listener, *request, *response, faults, errorWriteAnswered);
             }
             continue;
         }
@@ -343,9 +312,14 @@ int receiveDescriptor(int socket) {
     }
 }
 
-// Starts the program in a child under the filter whose first write to
-// standard error this process answers as asked.
-[[noreturn]] void runAnsweringErrorWrites(char** program, const FirstErrorWrite& first) {
+// Starts the program in a child under the filter whose calls this process
+// answers.
+[[noreturn]] void runFiltered(char** program, const Filtered& faults) {
+    // Level 5 is user notifications; qemu-user, for one, takes no filter.
+    constexpr unsigned int notifications = 5;
+    if (seccomp_api_get() < notifications) {
+        unsupported("this kernel or emulator gives no seccomp user notifications");
+    }
     std::array<int, 2> ends{-1, -1};
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0) {
         fail("socketpair");
@@ -355,8 +329,9 @@ int receiveDescriptor(int socket) {
         fail("fork");
     }
     if (child == 0) {
+        close(reportDescriptor);
         close(ends.at(0));
-        const int listener = listenToErrorWrites();
+        const int listener = listenToFilteredCalls(faults);
         sendDescriptor(ends.at(1), listener);
         close(listener);
         close(ends.at(1));
@@ -376,15 +351,17 @@ int receiveDescriptor(int socket) {
         }
         endAs(status);
     }
-    superviseErrorWrites(child, listener, first);
+    superviseFilteredCalls(child, listener, faults);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The report is this process's alone.
+    fcntl(reportDescriptor, F_SETFD, FD_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
     // Ends with the null pointer that ends argv, as execv wants it.
     std::vector<char*> arguments(argv, std::next(argv, argc + 1));
-    FirstErrorWrite firstErrorWrite;
+    Filtered filtered;
     std::size_t index = 1;
     for (; index + 1 < arguments.size(); ++index) {
         const std::string_view argument = arguments.at(index);
@@ -395,21 +372,20 @@ int main(int argc, char** argv) {
         const std::string_view option = argument.substr(0, argument.find('='));
         if (option == "--file-size-limit") {
             limitFileSize(numericValue(argument));
-        } else if (argument == "--ignore-file-size-signal") {
-            if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+        } else if (option == "--ignore-signal") {
+            if (signal(static_cast<int>(numericValue(argument)), SIG_IGN) == SIG_ERR) {
                 fail("signal");
             }
         } else if (option == "--close-stdout-error") {
-            failCloseOfStandardOutput(static_cast<std::uint32_t>(numericValue(argument)));
+            filtered.closeError = static_cast<std::uint32_t>(numericValue(argument));
         } else if (option == "--short-error-write") {
-            firstErrorWrite = {true, static_cast<std::int64_t>(numericValue(argument)), 0};
+            filtered.answerErrorWrite = true;
+            filtered.count = static_cast<std::int64_t>(numericValue(argument));
         } else if (argument == "--interrupt-error-write") {
-            firstErrorWrite = {true, 0, EINTR};
+            filtered.answerErrorWrite = true;
+            filtered.error = EINTR;
         } else if (option == "--preload" && option.size() < argument.size()) {
-            const std::string library(argument.substr(option.size() + 1));
-            if (setenv("LD_PRELOAD", library.c_str(), 1) != 0) {
-                fail("setenv");
-            }
+            preload(std::string(argument.substr(option.size() + 1)));
         } else {
             usage("unknown option " + std::string(argument));
         }
@@ -417,8 +393,8 @@ int main(int argc, char** argv) {
     if (index + 1 >= arguments.size()) {
         usage("no program to start");
     }
-    if (firstErrorWrite.faked) {
-        runAnsweringErrorWrites(&arguments.at(index), firstErrorWrite);
+    if (filtered.closeError != 0 || filtered.answerErrorWrite) {
+        runFiltered(&arguments.at(index), filtered);
     }
     execv(arguments.at(index), &arguments.at(index));
     fail(std::string("cannot start ") + arguments.at(index), startFailed);

@@ -25,12 +25,14 @@
 #include "../main.cpp"
 #undef main
 
+#include "cases.h"
 #include "sanitizers.h"
 
-// Allocations while they are watched: each is counted and, where this
-// binary's own malloc can stand in for the C library's, fails as when memory
-// has run out. libstdc++'s operator new takes its memory from malloc, so it
-// is watched too.
+// The write-error line must be made without memory, so the tests watch the
+// allocations made while it is: a watch counts each allocation tried while
+// it is on, and refuses it, as when memory has run out. Under
+// AddressSanitizer, whose allocator cannot be replaced, they are counted but
+// not refused.
 namespace {
 
 struct AllocationWatch {
@@ -43,6 +45,8 @@ AllocationWatch& allocationWatch() {
     return watch;
 }
 
+}  // namespace
+
 // Counts an allocation while watched, and says whether it must fail.
 bool allocationRefused() {
     AllocationWatch& watch = allocationWatch();
@@ -53,8 +57,6 @@ bool allocationRefused() {
     return true;
 }
 
-}  // namespace
-
 #ifdef __SANITIZE_ADDRESS__
 #define PERSON_TEST_WITH_ASAN
 #elif defined(__has_feature)
@@ -64,8 +66,7 @@ bool allocationRefused() {
 #endif
 
 #ifdef PERSON_TEST_WITH_ASAN
-// AddressSanitizer's allocator cannot be replaced, but it tells a hook of
-// each allocation: these are counted, not failed.
+// AddressSanitizer tells a hook of each allocation.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
                                                                             std::size_t),
                                                          void (*freeHook)(const volatile void*));
@@ -84,41 +85,8 @@ void watchAllocations() {
 }  // namespace
 #else
 // This binary's malloc, calloc and realloc come before the C library's, for
-// its own calls too; outside a watch they hand over to glibc's allocator.
-// glibc names its allocator and these parameters with identifiers reserved to it.
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
-// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-
-void* malloc(std::size_t size) noexcept {
-    if (allocationRefused()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_malloc(size);
-}
-
-void* calloc(std::size_t count, std::size_t size) noexcept {
-    if (allocationRefused()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* pointer, std::size_t size) noexcept {
-    if (allocationRefused()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_realloc(pointer, size);
-}
-}  // extern "C"
-// NOLINTEND(readability-inconsistent-declaration-parameter-name)
-// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// the C library's own calls too.
+#include "failing_allocator.h"
 
 namespace {
 void watchAllocations() {}
@@ -136,8 +104,8 @@ struct Fields {
 
 void expectValues(const Person& person, const Fields& expected) {
     EXPECT_EQ(person.getAge(), expected.age);
-    EXPECT_EQ(person.getFirstName(), expected.firstName);
-    EXPECT_EQ(person.getLastName(), expected.lastName);
+    EXPECT_EQ(Bytes(person.getFirstName()), Bytes(expected.firstName));
+    EXPECT_EQ(Bytes(person.getLastName()), Bytes(expected.lastName));
     EXPECT_EQ(person.getIsAlive(), expected.isAlive);
 }
 
@@ -180,9 +148,6 @@ struct ValueCase {
     const char* name;
     Person (*fromSource)(const Person& source);
 };
-
-// Names a test after its case.
-constexpr auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 void PrintTo(const ValueCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
@@ -256,7 +221,7 @@ std::string reportedLine(int error) { return report(error).line; }
 // A failure that sets no errno (a stream that fails without a system error)
 // must not be reported as "Success".
 TEST(WriteErrorLineTest, NamesNoReasonForErrnoZero) {
-    EXPECT_EQ(reportedLine(0), "person: write error\n");
+    EXPECT_EQ(Bytes(reportedLine(0)), Bytes("person: write error\n"));
 }
 
 // The reason is the C locale's text of strerror, for every number the C
@@ -267,8 +232,8 @@ TEST(WriteErrorLineTest, NamesTheSystemsReason) {
         errors.push_back(error);
     }
     for (const int error : errors) {
-        EXPECT_EQ(reportedLine(error),
-                  std::string("person: write error: ") + std::strerror(error) + "\n")
+        EXPECT_EQ(Bytes(reportedLine(error)),
+                  Bytes(std::string("person: write error: ") + std::strerror(error) + "\n"))
             << "errno " << error;
     }
 }
@@ -288,7 +253,7 @@ class WriteErrorLineMemoryTest : public testing::TestWithParam<WithoutMemoryCase
 
 TEST_P(WriteErrorLineMemoryTest, NeedsNoAllocation) {
     const Report made = report(GetParam().error);
-    EXPECT_EQ(made.line, GetParam().line);
+    EXPECT_EQ(Bytes(made.line), Bytes(GetParam().line));
     EXPECT_EQ(made.allocations, 0U);
 }
 
@@ -321,7 +286,7 @@ TEST(WriteErrorLineTest, NamesTheReasonUntranslatedInAnyLocale) {
     if (translated == english) {
         GTEST_SKIP() << "the C library has no messages for " << german << " here";
     }
-    EXPECT_EQ(line, "person: write error: " + english + "\n");
+    EXPECT_EQ(Bytes(line), Bytes("person: write error: " + english + "\n"));
 }
 
 }  // namespace

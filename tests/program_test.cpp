@@ -11,16 +11,20 @@
 #include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not C++
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signal sets are not C++
 #include <spawn.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): posix_openpt is POSIX, not C++
 #include <string.h>  // NOLINT(modernize-deprecated-headers): strerror_l is POSIX, not C++
 #include <sys/mman.h>
+#include <sys/poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
 #include "sanitizers.h"
 
 namespace {
@@ -55,7 +60,14 @@ const std::string& expectedOutput() {
 // Its first line, newline included.
 std::string firstLine() { return expectedOutput().substr(0, expectedOutput().find('\n') + 1); }
 
-enum class Input : std::uint8_t { DevNull, Closed, File };
+// Its lines, newlines included.
+std::vector<Bytes> expectedLines() {
+    return {firstLine(), expectedOutput().substr(firstLine().size())};
+}
+
+// OpenPipe is a pipe whose writer stays open and silent, as when a command
+// runs in a pipeline that has not ended.
+enum class Input : std::uint8_t { DevNull, Closed, File, OpenPipe, Terminal };
 enum class Output : std::uint8_t {
     File,
     DevNull,
@@ -63,15 +75,19 @@ enum class Output : std::uint8_t {
     Closed,
     Pipe,
     PipeWithoutReader,
-    Packets
+    Packets,
+    Terminal
 };
 
 struct Launch {
+    const char* program = PERSON_PROGRAM;
+    std::optional<std::string> name;  // its argv[0], where not its path
     std::vector<std::string> args;
     std::optional<std::vector<std::string>> env;  // defaultEnvironment() when unset
     Input input = Input::DevNull;
     Output output = Output::File;
     std::vector<std::string> faults;  // options of the fault injector, if any
+    bool allocatorReport = false;     // whether a failing allocator reports
 };
 
 Launch withArguments(std::vector<std::string> args) {
@@ -129,12 +145,15 @@ struct Outcome {
     std::vector<std::string> writes;  // one entry per write for Output::Packets, per read for Pipe
     std::string err;
     std::vector<std::string> errWrites;  // one entry per write to standard error
+    std::string injectorReport;          // on the fault injector's own descriptor
+    std::string allocatorReport;         // on the failing allocator's own descriptor
 };
 
 // Owns a descriptor and closes it at the end of its scope.
 class Descriptor {
 public:
-    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    Descriptor() = default;
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
     Descriptor(Descriptor&& other) noexcept : descriptor_(other.descriptor_) {
         other.descriptor_ = -1;
     }
@@ -159,7 +178,7 @@ public:
     }
 
 private:
-    int descriptor_;
+    int descriptor_ = -1;
 };
 
 // An anonymous regular file, so that no test needs a writable /tmp.
@@ -177,18 +196,42 @@ Descriptor temporaryFile(std::string_view contents = "") {
     return file;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Long enough for a program under valgrind or qemu-user; one that waits for
+// input never ends.
+constexpr std::chrono::seconds patience{20};
+
 // Reads until end of file, one element per read: on a sequenced-packet socket
-// that is one element per write of the sender.
-std::vector<std::string> readPieces(int descriptor) {
-    std::vector<std::string> pieces;
+// that is one element per write of the sender. False if the deadline came
+// first.
+bool readPieces(int descriptor, std::vector<std::string>& pieces,
+                Clock::time_point deadline = Clock::now() + patience) {
     std::array<char, 65536> buffer{};
     for (;;) {
-        const ssize_t count = read(descriptor, buffer.data(), buffer.size());
-        if (count <= 0) {
-            return pieces;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd ready{descriptor, POLLIN, 0};
+        const int count =
+            poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (count < 0 && errno == EINTR) {
+            continue;
         }
-        pieces.emplace_back(buffer.data(), static_cast<size_t>(count));
+        if (count == 0) {
+            return false;
+        }
+        const ssize_t bytes = read(descriptor, buffer.data(), buffer.size());
+        if (bytes <= 0) {
+            return true;
+        }
+        pieces.emplace_back(buffer.data(), static_cast<size_t>(bytes));
     }
+}
+
+std::vector<std::string> readPieces(int descriptor) {
+    std::vector<std::string> pieces;
+    readPieces(descriptor, pieces);
+    return pieces;
 }
 
 std::string joined(const std::vector<std::string>& pieces) {
@@ -224,12 +267,60 @@ std::array<Descriptor, 2> packetSocket() {
     return {Descriptor(ends.at(0)), Descriptor(ends.at(1))};
 }
 
+std::array<Descriptor, 2> pipeEnds() {
+    std::array<int, 2> ends{-1, -1};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+    }
+    return {Descriptor(ends.at(0)), Descriptor(ends.at(1))};
+}
+
+// A terminal's two ends, the program's in raw mode so that the bytes it
+// writes reach the test unchanged.
+std::array<Descriptor, 2> terminal() {
+    Descriptor controller(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    std::array<char, 64> name{};
+    if (controller.get() < 0 || grantpt(controller.get()) != 0 || unlockpt(controller.get()) != 0 ||
+        ptsname_r(controller.get(), name.data(), name.size()) != 0) {
+        ADD_FAILURE() << "cannot open a terminal: " << std::strerror(errno);
+        return {};
+    }
+    // open is POSIX's, variadic for its optional mode.
+    Descriptor device(open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));  // NOLINT(*-vararg)
+    termios settings{};
+    if (device.get() < 0 || tcgetattr(device.get(), &settings) != 0) {
+        ADD_FAILURE() << "cannot open " << name.data() << ": " << std::strerror(errno);
+        return {};
+    }
+    cfmakeraw(&settings);
+    tcsetattr(device.get(), TCSANOW, &settings);
+    return {std::move(controller), std::move(device)};
+}
+
+// The test's end and the program's of what stands for standard output.
+std::array<Descriptor, 2> outputEnds(Output output) {
+    if (output == Output::Packets) {
+        return packetSocket();
+    }
+    if (output == Output::Terminal) {
+        return terminal();
+    }
+    return pipeEnds();
+}
+
+// Where a fault injector and a failing allocator report, apart from the
+// program's own output.
+constexpr int injectorReportDescriptor = 3;
+constexpr int allocatorReportDescriptor = 4;
+
 Outcome run(Launch launch) {
     Outcome outcome;
     posix_spawn_file_actions_t actions{};
     posix_spawn_file_actions_init(&actions);
 
-    Descriptor input;
+    // The test's ends of a pipe or terminal on standard input, open and
+    // silent until the program has ended.
+    std::array<Descriptor, 2> input;
     switch (launch.input) {
     case Input::DevNull:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -238,8 +329,16 @@ Outcome run(Launch launch) {
         posix_spawn_file_actions_addclose(&actions, 0);
         break;
     case Input::File:
-        input = temporaryFile("some input\nthat must be ignored\n");
-        posix_spawn_file_actions_adddup2(&actions, input.get(), 0);
+        input.at(0) = temporaryFile("some input\nthat must be ignored\n");
+        posix_spawn_file_actions_adddup2(&actions, input.at(0).get(), 0);
+        break;
+    case Input::OpenPipe:
+        input = pipeEnds();
+        posix_spawn_file_actions_adddup2(&actions, input.at(0).get(), 0);
+        break;
+    case Input::Terminal:
+        input = terminal();
+        posix_spawn_file_actions_adddup2(&actions, input.at(1).get(), 0);
         break;
     }
 
@@ -261,22 +360,14 @@ Outcome run(Launch launch) {
         posix_spawn_file_actions_addclose(&actions, 1);
         break;
     case Output::Pipe:
-    case Output::PipeWithoutReader: {
-        std::array<int, 2> ends{-1, -1};
-        if (pipe2(ends.data(), O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-        }
-        reader = Descriptor(ends.at(0));
+    case Output::PipeWithoutReader:
+    case Output::Packets:
+    case Output::Terminal: {
+        auto [readEnd, writer] = outputEnds(launch.output);
+        reader = std::move(readEnd);
         if (launch.output == Output::PipeWithoutReader) {
             reader.reset();
         }
-        childEnd = Descriptor(ends.at(1));
-        posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
-        break;
-    }
-    case Output::Packets: {
-        auto [readEnd, writer] = packetSocket();
-        reader = std::move(readEnd);
         childEnd = std::move(writer);
         posix_spawn_file_actions_adddup2(&actions, childEnd.get(), 1);
         break;
@@ -285,6 +376,14 @@ Outcome run(Launch launch) {
 
     auto [errReader, errChildEnd] = packetSocket();
     posix_spawn_file_actions_adddup2(&actions, errChildEnd.get(), 2);
+    auto [injectorReader, injectorEnd] = pipeEnds();
+    if (!launch.faults.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, injectorEnd.get(), injectorReportDescriptor);
+    }
+    auto [allocatorReader, allocatorEnd] = pipeEnds();
+    if (launch.allocatorReport) {
+        posix_spawn_file_actions_adddup2(&actions, allocatorEnd.get(), allocatorReportDescriptor);
+    }
 
     // The program must meet the default signal actions, whatever this runner ignores.
     posix_spawnattr_t attributes{};
@@ -303,15 +402,19 @@ Outcome run(Launch launch) {
         argvStrings.insert(argvStrings.end(), launch.faults.begin(), launch.faults.end());
         argvStrings.emplace_back("--");
     }
-    argvStrings.emplace_back(PERSON_PROGRAM);
+    argvStrings.emplace_back(launch.faults.empty() && launch.name ? *launch.name : launch.program);
     argvStrings.insert(argvStrings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointers(argvStrings);
     std::vector<std::string> envStrings = launch.env ? *launch.env : defaultEnvironment();
+    if (launch.allocatorReport) {
+        envStrings.push_back("FAILING_ALLOCATOR_REPORT=" +
+                             std::to_string(allocatorReportDescriptor));
+    }
     std::vector<char*> envp = pointers(envStrings);
 
     pid_t pid = -1;
-    const int spawnError =
-        posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), envp.data());
+    const char* path = launch.faults.empty() ? launch.program : FAULT_INJECTOR;
+    const int spawnError = posix_spawn(&pid, path, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) {
@@ -320,20 +423,28 @@ Outcome run(Launch launch) {
     }
     childEnd.reset();
     errChildEnd.reset();
+    injectorEnd.reset();
+    allocatorEnd.reset();
 
-    if (reader.get() >= 0) {
-        outcome.writes = readPieces(reader.get());
-        outcome.out = joined(outcome.writes);
-    }
     // Each pipe and socket holds far more than the program writes, so reading
     // one after the other cannot block it.
-    outcome.errWrites = readPieces(errReader.get());
+    const Clock::time_point deadline = Clock::now() + patience;
+    const bool ended = (reader.get() < 0 || readPieces(reader.get(), outcome.writes, deadline)) &&
+                       readPieces(errReader.get(), outcome.errWrites, deadline);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        ADD_FAILURE() << "the program did not end within " << patience.count()
+                      << " seconds: it waits for something";
+    }
+    outcome.out = joined(outcome.writes);
     outcome.err = joined(outcome.errWrites);
     while (waitpid(pid, &outcome.status, 0) < 0 && errno == EINTR) {
     }
     if (outFile.get() >= 0) {
         outcome.out = readFile(outFile.get());
     }
+    outcome.injectorReport = joined(readPieces(injectorReader.get()));
+    outcome.allocatorReport = joined(readPieces(allocatorReader.get()));
     return outcome;
 }
 
@@ -343,15 +454,16 @@ std::string errorLine(int error) {
     return std::string("person: write error: ") + std::strerror(error) + "\n";
 }
 
+std::vector<Bytes> bytesOf(const std::vector<std::string>& pieces) {
+    return {pieces.begin(), pieces.end()};
+}
+
 // Every case below compares with the fixture, so it must be the two lines.
 TEST(ProgramTest, FixtureHoldsTwoLinesOf128Bytes) {
     EXPECT_EQ(expectedOutput().size(), 128U);
     EXPECT_EQ(std::count(expectedOutput().begin(), expectedOutput().end(), '\n'), 2);
     EXPECT_EQ(expectedOutput().back(), '\n');
 }
-
-// Names a test after its case in a table of cases.
-constexpr auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 struct IgnoredInputCase {
     const char* name;
@@ -365,8 +477,14 @@ class IgnoresItsInputsTest : public testing::TestWithParam<IgnoredInputCase> {};
 TEST_P(IgnoresItsInputsTest, OutputAndStatusStayTheSame) {
     const Outcome outcome = run(GetParam().launch);
     EXPECT_EQ(exitCode(outcome.status), 0);
-    EXPECT_EQ(outcome.out, expectedOutput());
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(Bytes(outcome.out), Bytes(expectedOutput()));
+    EXPECT_EQ(Bytes(outcome.err), Bytes(""));
+}
+
+Launch withName(std::string name) {
+    Launch launch;
+    launch.name = std::move(name);
+    return launch;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -374,6 +492,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(IgnoredInputCase{"Options", withArguments({"--help", "--version", "-v"})},
                     IgnoredInputCase{"Operands", withArguments({"Woody", "Pride", "99", "true", "",
                                                                 std::string(4096, 'a')})},
+                    // A login shell's name, or a link's.
+                    IgnoredInputCase{"OtherName", withName("-person")},
                     IgnoredInputCase{"EmptyEnvironment", withEnvironment({})},
                     IgnoredInputCase{
                         "ForeignLocale",
@@ -387,7 +507,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      withEnvironment({"PERSON=Woody", "HOME=/nonexistent",
                                                       "POSIXLY_CORRECT=1", "=", "NOEQUALS"})},
                     IgnoredInputCase{"StandardInputClosed", withInput(Input::Closed)},
-                    IgnoredInputCase{"StandardInputWithData", withInput(Input::File)}),
+                    IgnoredInputCase{"StandardInputWithData", withInput(Input::File)},
+                    // A program that read its input would wait on these for ever.
+                    IgnoredInputCase{"StandardInputOpenPipe", withInput(Input::OpenPipe)},
+                    IgnoredInputCase{"StandardInputTerminal", withInput(Input::Terminal)}),
     caseName);
 
 struct OutputCase {
@@ -404,32 +527,24 @@ TEST_P(SucceedsOnOutputTest, WritesBothLinesAndExitsZero) {
     const OutputCase& testCase = GetParam();
     const Outcome outcome = run(withOutput(testCase.output));
     EXPECT_EQ(exitCode(outcome.status), 0);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(Bytes(outcome.err), Bytes(""));
     if (testCase.out) {
-        EXPECT_EQ(outcome.out, *testCase.out);
+        EXPECT_EQ(Bytes(outcome.out), Bytes(*testCase.out));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SucceedsOnOutputTest,
                          testing::Values(OutputCase{"PipeWithReader", Output::Pipe,
                                                     expectedOutput()},
+                                         OutputCase{"Terminal", Output::Terminal, expectedOutput()},
                                          OutputCase{"DevNull", Output::DevNull, std::nullopt}),
                          caseName);
 
-TEST(ProgramTest, FlushesEachLineBeforeWritingTheNext) {
+// Each line is written whole, in one write, before the next is made.
+TEST(ProgramTest, WritesEachLineInOneWriteAsSoonAsItIsComplete) {
     const Outcome outcome = run(withOutput(Output::Packets));
     EXPECT_EQ(exitCode(outcome.status), 0);
-    ASSERT_EQ(outcome.out, expectedOutput());
-    // Bytes may be written in any pieces, but the piece that completes the
-    // first line must end with it.
-    size_t written = 0;
-    for (const std::string& piece : outcome.writes) {
-        written += piece.size();
-        if (written >= firstLine().size()) {
-            EXPECT_EQ(written, firstLine().size()) << "a write carries bytes of both lines";
-            break;
-        }
-    }
+    EXPECT_EQ(bytesOf(outcome.writes), expectedLines());
 }
 
 std::optional<ElfW(Ehdr)> elfHeader(int file) {
@@ -477,24 +592,69 @@ Executable inspect(const char* path) {
     return executable;
 }
 
-// The fault injector's options that make closing standard output fail, and
-// that answer the first write to standard error without making it.
+// The fault injector's faults that a seccomp filter makes, each of which it
+// reports as "fired: NAME" once made: closing standard output fails, and the
+// first write to standard error is answered without being made.
 constexpr std::string_view closeFailsOption = "--close-stdout-error=";
 constexpr std::string_view shortErrorWriteOption = "--short-error-write=";
 constexpr std::string_view interruptedErrorWrite = "--interrupt-error-write";
 
-// Whether a seccomp filter makes the fault: one knows only this machine's
-// system calls.
-bool filtered(const std::vector<std::string>& faults) {
-    return std::any_of(faults.begin(), faults.end(), [](const std::string& fault) {
-        return fault.rfind(closeFailsOption, 0) == 0 ||
-               fault.rfind(shortErrorWriteOption, 0) == 0 || fault == interruptedErrorWrite;
-    });
+// The report lines that say each filtered fault of the options was made.
+std::vector<Bytes> filteredFaultsFired(const std::vector<std::string>& faults) {
+    std::vector<Bytes> fired;
+    for (const std::string_view fault : faults) {
+        for (const std::string_view filtered :
+             {closeFailsOption, shortErrorWriteOption, interruptedErrorWrite}) {
+            if (fault.rfind(filtered, 0) == 0) {
+                const std::string_view name = filtered.substr(2, filtered.find('=') - 2);
+                fired.emplace_back("fired: " + std::string(name) + "\n");
+            }
+        }
+    }
+    return fired;
 }
 
 const Executable& programUnderTest() {
     static const Executable executable = inspect(PERSON_PROGRAM);
     return executable;
+}
+
+// Why a case's filtered faults cannot reach the program, if they cannot.
+std::optional<std::string> filterCannotReach(const Launch& launch) {
+    if (!filteredFaultsFired(launch.faults).empty() && programUnderTest().otherMachine) {
+        return std::string(
+                   "the fault injector's filter knows only this machine's system calls, "
+                   "and ") +
+               PERSON_PROGRAM + " is another machine's program";
+    }
+    return std::nullopt;
+}
+
+// The fault injector's word that it cannot make a fault here: on its own
+// descriptor, which the program never has.
+std::optional<std::string> injectorCannot(const Outcome& outcome) {
+    constexpr std::string_view unsupported = "unsupported: ";
+    if (outcome.injectorReport.rfind(unsupported, 0) != 0) {
+        return std::nullopt;
+    }
+    return "the fault injector cannot make the fault here: " +
+           outcome.injectorReport.substr(unsupported.size());
+}
+
+// Every filtered fault was made: a fault that never fired shows nothing.
+void expectFaultsFired(const Launch& launch, const Outcome& outcome) {
+    const std::vector<Bytes> fired = filteredFaultsFired(launch.faults);
+    std::vector<Bytes> reported;
+    std::istringstream lines(outcome.injectorReport);
+    for (std::string line; std::getline(lines, line);) {
+        const Bytes entry(line + "\n");
+        if (std::find(fired.begin(), fired.end(), entry) != fired.end() &&
+            std::find(reported.begin(), reported.end(), entry) == reported.end()) {
+            reported.push_back(entry);
+        }
+    }
+    EXPECT_EQ(reported, fired) << "the fault injector's report: "
+                               << testing::PrintToString(Bytes(outcome.injectorReport));
 }
 
 struct WriteErrorCase {
@@ -521,17 +681,6 @@ std::optional<std::string> localeMissing(const char* name) {
     return std::nullopt;
 }
 
-// Why a case's faults cannot reach the program, if they cannot.
-std::optional<std::string> filterCannotReach(const Launch& launch) {
-    if (filtered(launch.faults) && programUnderTest().otherMachine) {
-        return std::string(
-                   "the fault injector's filter knows only this machine's system calls, "
-                   "and ") +
-               PERSON_PROGRAM + " is another machine's program";
-    }
-    return std::nullopt;
-}
-
 void PrintTo(const WriteErrorCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
 class WriteErrorTest : public testing::TestWithParam<WriteErrorCase> {};
@@ -550,22 +699,24 @@ TEST_P(WriteErrorTest, ReportsTheErrorInOneWriteAndExitsOne) {
         GTEST_SKIP() << *reason;
     }
     const Outcome outcome = run(testCase.launch);
-    if (!testCase.launch.faults.empty() && exitCode(outcome.status) == FAULT_UNSUPPORTED) {
-        GTEST_SKIP() << outcome.err;
+    if (const std::optional<std::string> reason = injectorCannot(outcome)) {
+        GTEST_SKIP() << *reason;
     }
-    EXPECT_EQ(exitCode(outcome.status), 1);
-    EXPECT_EQ(outcome.err, errorLine(testCase.error));
-    EXPECT_EQ(outcome.errWrites.size(), 1U) << "the error line is split across writes";
+    expectFaultsFired(testCase.launch, outcome);
+    EXPECT_EQ(exitCode(outcome.status), 1) << "status " << outcome.status;
+    EXPECT_EQ(bytesOf(outcome.errWrites), std::vector<Bytes>{errorLine(testCase.error)});
     if (testCase.out) {
-        EXPECT_EQ(outcome.out, *testCase.out);
+        EXPECT_EQ(Bytes(outcome.out), Bytes(*testCase.out));
     }
 }
 
 // Faults of the injector: a file-size limit that lets the first line through
-// with the signal it raises ignored (so the write fails with EFBIG), and a
-// close of standard output that fails as on NFS or under a quota.
+// (the output file then holding exactly the limit shows that it was
+// reached), signals ignored (so that the write fails with EFBIG or EPIPE
+// instead), and a close of standard output that fails as on NFS or under a
+// quota.
 std::string firstLineOnly() { return "--file-size-limit=" + std::to_string(firstLine().size()); }
-constexpr const char* signalIgnored = "--ignore-file-size-signal";
+std::string ignored(int signal) { return "--ignore-signal=" + std::to_string(signal); }
 std::string closeFails(int error) { return std::string(closeFailsOption) + std::to_string(error); }
 
 // The program never changes its locale, so its messages stay the C locale's
@@ -584,14 +735,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "de_DE.UTF-8"},
         WriteErrorCase{"ClosedOutput", withOutput(Output::Closed), std::nullopt, EBADF},
         WriteErrorCase{"SecondLineTooLarge",
-                       withOutput(Output::File, {firstLineOnly(), signalIgnored}), firstLine(),
+                       withOutput(Output::File, {firstLineOnly(), ignored(SIGXFSZ)}), firstLine(),
                        EFBIG},
+        WriteErrorCase{"PipeWithoutReaderSignalIgnored",
+                       withOutput(Output::PipeWithoutReader, {ignored(SIGPIPE)}), std::nullopt,
+                       EPIPE},
         WriteErrorCase{"CloseFailsWithIoError", withOutput(Output::File, {closeFails(EIO)}),
                        expectedOutput(), EIO},
         WriteErrorCase{"CloseFailsWithFullDisk", withOutput(Output::File, {closeFails(ENOSPC)}),
                        expectedOutput(), ENOSPC},
         WriteErrorCase{"CloseFailsOverQuota", withOutput(Output::File, {closeFails(EDQUOT)}),
-                       expectedOutput(), EDQUOT}),
+                       expectedOutput(), EDQUOT},
+        // A number the C library has no text for: a sandbox's, say.
+        WriteErrorCase{"CloseFailsWithUnnamedErrno", withOutput(Output::File, {closeFails(4095)}),
+                       expectedOutput(), 4095}),
     caseName);
 
 // A descriptor may take part of the line, or be interrupted before taking
@@ -614,11 +771,13 @@ TEST_P(PartialErrorWriteTest, WritesTheRestOfTheLine) {
         GTEST_SKIP() << *reason;
     }
     const Outcome outcome = run(launch);
-    if (exitCode(outcome.status) == FAULT_UNSUPPORTED) {
-        GTEST_SKIP() << outcome.err;
+    if (const std::optional<std::string> reason = injectorCannot(outcome)) {
+        GTEST_SKIP() << *reason;
     }
+    expectFaultsFired(launch, outcome);
     EXPECT_EQ(exitCode(outcome.status), 1) << "status " << outcome.status;
-    EXPECT_EQ(outcome.err, errorLine(ENOSPC).substr(testCase.taken));
+    EXPECT_EQ(bytesOf(outcome.errWrites),
+              std::vector<Bytes>{errorLine(ENOSPC).substr(testCase.taken)});
 }
 
 PartialWriteCase takenShort(const char* name, std::size_t bytes) {
@@ -634,7 +793,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PartialWriteCase{"Interrupted", std::string(interruptedErrorWrite), 0}),
     caseName);
 
-#ifdef FAILING_ALLOCATOR
+#if defined(FAILING_ALLOCATOR) || defined(FAILING_ALLOCATOR_PROGRAM)
 constexpr bool builtWithAddressSanitizer =
 #ifdef __SANITIZE_ADDRESS__
     true;
@@ -648,8 +807,10 @@ constexpr bool builtWithAddressSanitizer =
 // none: with every allocation failing once standard output has failed or
 // been closed, the program still exits 1 with its line, in one write, also
 // for an errno that the C library has no text for (a sandbox's, or a
-// driver's leaked ERESTARTSYS). No library can be preloaded into a
-// statically linked program.
+// driver's leaked ERESTARTSYS). The allocator is preloaded into a dynamically
+// linked program; a static one cannot take it, so the build links a copy of
+// the same program with it. At exit it says that the program tried no
+// allocation, and that one tried then was refused.
 struct AllocationCase {
     const char* name;
     Launch launch;
@@ -660,33 +821,51 @@ void PrintTo(const AllocationCase& testCase, std::ostream* stream) { *stream << 
 
 class FailingAllocatorTest : public testing::TestWithParam<AllocationCase> {};
 
-TEST_P(FailingAllocatorTest, ReportsTheErrorWithoutAllocating) {
-    const AllocationCase& testCase = GetParam();
+// Why the failing allocator cannot reach the program, if it cannot.
+std::optional<std::string> allocatorCannotReach() {
+#ifdef FAILING_ALLOCATOR_PROGRAM
+    return std::nullopt;
+#else
     if (builtWithAddressSanitizer) {
-        GTEST_SKIP() << "AddressSanitizer refuses to run behind a preloaded library";
+        return "AddressSanitizer refuses to run behind a preloaded library";
     }
     if (!programUnderTest().dynamic) {
-        GTEST_SKIP() << PERSON_PROGRAM
-                     << " is not a dynamically linked program of this machine, "
-                        "so no library can be preloaded into it";
+        return std::string(PERSON_PROGRAM) +
+               " is not a dynamically linked program of this machine, so no library can be "
+               "preloaded into it";
+    }
+    return std::nullopt;
+#endif
+}
+
+TEST_P(FailingAllocatorTest, ReportsTheErrorWithoutAllocating) {
+    const AllocationCase& testCase = GetParam();
+    if (const std::optional<std::string> reason = allocatorCannotReach()) {
+        GTEST_SKIP() << *reason;
+    }
+    if (const std::optional<std::string> reason = filterCannotReach(testCase.launch)) {
+        GTEST_SKIP() << *reason;
     }
     const Outcome outcome = run(testCase.launch);
-    if (exitCode(outcome.status) == FAULT_UNSUPPORTED) {
-        GTEST_SKIP() << outcome.err;
+    if (const std::optional<std::string> reason = injectorCannot(outcome)) {
+        GTEST_SKIP() << *reason;
     }
-
-    // The library's own first write shows that it reached the program.
-    const std::string loaded = "failing allocator loaded\n";
-    ASSERT_FALSE(outcome.errWrites.empty());
-    ASSERT_EQ(outcome.errWrites.front(), loaded)
-        << "the preloaded library did not reach the program";
+    expectFaultsFired(testCase.launch, outcome);
+    EXPECT_EQ(Bytes(outcome.allocatorReport), Bytes("loaded\ntried 0\nprobe refused\n"));
     EXPECT_EQ(exitCode(outcome.status), 1) << "status " << outcome.status;
-    EXPECT_EQ(outcome.errWrites, (std::vector<std::string>{loaded, testCase.line}));
+    EXPECT_EQ(bytesOf(outcome.errWrites), std::vector<Bytes>{testCase.line});
 }
 
 Launch withFailingAllocator(Output output, std::vector<std::string> faults = {}) {
+#ifdef FAILING_ALLOCATOR_PROGRAM
+    Launch launch = withOutput(output, std::move(faults));
+    launch.program = FAILING_ALLOCATOR_PROGRAM;
+#else
     faults.emplace_back("--preload=" FAILING_ALLOCATOR);
-    return withOutput(output, std::move(faults));
+    Launch launch = withOutput(output, std::move(faults));
+#endif
+    launch.allocatorReport = true;
+    return launch;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -720,9 +899,9 @@ TEST_P(EndsBySignalTest, EndsByTheDefaultActionSilently) {
     const Outcome outcome = run(testCase.launch);
     ASSERT_TRUE(WIFSIGNALED(outcome.status)) << "status " << outcome.status;
     EXPECT_EQ(WTERMSIG(outcome.status), testCase.signal);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(Bytes(outcome.err), Bytes(""));
     if (testCase.out) {
-        EXPECT_EQ(outcome.out, *testCase.out);
+        EXPECT_EQ(Bytes(outcome.out), Bytes(*testCase.out));
     }
 }
 

@@ -15,10 +15,11 @@ extern "C" [[gnu::weak]] void __lsan_disable();
 extern "C" [[gnu::weak]] void __lsan_enable();
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
-// newlocale. With LOCPATH set, glibc's loses its list of locale folders:
-// the leak is the C library's, so LeakSanitizer is told not to track it. A
-// suppression would have it read symbols at exit, which breaks under a
-// library that the runner preloads (faketime's, which intercepts stat).
+// newlocale, with LeakSanitizer told not to track what it allocates: with
+// LOCPATH set, glibc's newlocale loses its list of locale folders, a leak of
+// the C library's, not the tests'. A suppression would have LeakSanitizer
+// read symbols at exit, which breaks under a library that the runner
+// preloads (faketime's, which intercepts stat).
 inline locale_t newLocale(const char* name) {
     if (__lsan_disable != nullptr) {
         __lsan_disable();
