@@ -53,12 +53,14 @@ namespace {
 // -2147483648" at the longest.
 using UnknownErrorText = std::array<char, 32>;
 
-// The C locale's text for an error, made without memory, which may be what
-// ran out: the text comes from the C library's table, with no translation
-// lookup, and a number that the table lacks is written out here as glibc's
-// strerror writes it, which needs memory for it.
+// The C locale's text for an error, made without memory, since memory may be
+// what ran out. The text comes from the C library's table, which no
+// translation lookup touches. For a number that the table lacks, glibc's
+// strerror would allocate its text, "Unknown error N"; the same text is
+// written here into the caller's room instead.
 std::string_view reason(int error, UnknownErrorText& room) {
-// Every C library header says which C library it is.
+// strerrordesc_np is glibc's, from 2.32, and <string.h> defines __GLIBC__ on
+// glibc alone. Another C library's strerror is the fallback.
 // NOLINTNEXTLINE(misc-include-cleaner)
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
     if (const char* description = strerrordesc_np(error)) {
