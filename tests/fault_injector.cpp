@@ -5,23 +5,28 @@
 //
 //   fault_injector [--file-size-limit=BYTES] [--ignore-signal=NUMBER]
 //                  [--close-stdout-error=ERRNO] [--short-error-write=BYTES]
-//                  [--interrupt-error-write] [--preload=LIBRARY]
-//                  -- PROGRAM [ARGUMENT...]
+//                  [--interrupt-error-write] [--report-opens]
+//                  [--preload=LIBRARY] [--as-process-one] -- PROGRAM [ARGUMENT...]
 //
 // A resource limit and a signal disposition survive exec, so they reach a
 // static program as well as a dynamic one. A failing close of standard
 // output, and an answer to the first write to standard error made without
 // making it (a short count, or EINTR), come from a seccomp filter whose calls
 // this process answers: PROGRAM then runs in a child under the filter, and
-// its exit status or signal is passed on. --preload gives LIBRARY to PROGRAM
-// alone, to be preloaded.
+// its exit status or signal is passed on; --report-opens has each file that
+// the program opens reported, by the same means. --preload gives LIBRARY to PROGRAM
+// alone, to be preloaded. --as-process-one starts PROGRAM as process 1 of a
+// new PID namespace, as in a container, which the kernel sends no signal
+// that it does not handle.
 //
 // Descriptor 3, which PROGRAM never gets, is this process's report to its
 // caller: "unsupported: WHY" where a fault cannot be made here, and
-// "fired: FAULT" once a filtered fault has been made. Exits 125 when it
+// "fired: FAULT" once a filtered fault has been made or PROGRAM started as
+// process 1, and "opened: PATH" for each file opened. Exits 125 when it
 // cannot set a fault up, 127 when it cannot start PROGRAM.
 #include <fcntl.h>
 #include <linux/seccomp.h>
+#include <sched.h>
 #include <seccomp.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signals, not C++
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): setenv is POSIX, not C++
@@ -31,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -71,7 +77,9 @@ void report(const std::string& line) {
     std::cerr << "fault_injector: " + std::string(problem) +
                      "\nusage: fault_injector [--file-size-limit=BYTES] [--ignore-signal=NUMBER]"
                      " [--close-stdout-error=ERRNO] [--short-error-write=BYTES]"
-                     " [--interrupt-error-write] [--preload=LIBRARY] -- PROGRAM [ARGUMENT...]\n";
+                     " [--interrupt-error-write] [--report-opens] [--preload=LIBRARY]"
+                     " [--as-process-one]"
+                     " -- PROGRAM [ARGUMENT...]\n";
     std::exit(setupFailed);
 }
 
@@ -125,7 +133,12 @@ struct Filtered {
     bool answerErrorWrite = false;
     std::int64_t count = 0;
     int error = 0;
+    bool reportOpens = false;
 };
+
+// The system calls that open a file, and which argument names it.
+constexpr std::array<std::array<int, 2>, 4> openCalls{
+    {{SCMP_SYS(open), 0}, {SCMP_SYS(creat), 0}, {SCMP_SYS(openat), 1}, {SCMP_SYS(openat2), 1}}};
 
 // A rule's condition that the call's first argument, a descriptor, is this
 // one: its low 32 bits, whatever the rest of the register holds.
@@ -151,6 +164,11 @@ int listenToFilteredCalls(const Filtered& faults) {
     for (const int call : {SCMP_SYS(write), SCMP_SYS(writev)}) {
         if (error == 0 && faults.answerErrorWrite) {
             error = seccomp_rule_add_array(filter, SCMP_ACT_NOTIFY, call, 1, &standardError);
+        }
+    }
+    for (const std::array<int, 2>& call : openCalls) {
+        if (error == 0 && faults.reportOpens) {
+            error = seccomp_rule_add_array(filter, SCMP_ACT_NOTIFY, call.at(0), 0, nullptr);
         }
     }
     // Loading sets no_new_privs, without which a filter needs privilege.
@@ -245,17 +263,75 @@ int receiveDescriptor(int socket) {
     std::exit(WIFEXITED(status) ? WEXITSTATUS(status) : setupFailed);
 }
 
+// The path that a call of the open family names, read from the caller's
+// memory while the call waits; empty if it cannot be read.
+std::string openedPath(int listener, const seccomp_notif& request) {
+    std::size_t argument = 0;
+    for (const std::array<int, 2>& call : openCalls) {
+        if (static_cast<int>(request.data.nr) == call.at(0)) {
+            argument = static_cast<std::size_t>(call.at(1));
+        }
+    }
+    const std::string memory = "/proc/" + std::to_string(request.pid) + "/mem";
+    // open is POSIX's, variadic for its optional mode.
+    const int file = open(memory.c_str(), O_RDONLY | O_CLOEXEC);  // NOLINT(*-vararg)
+    std::string path;
+    std::array<char, 256> chunk{};
+    auto address = static_cast<off_t>(argument == 0 ? request.data.args[0] : request.data.args[1]);
+    constexpr std::size_t longest = 4096;
+    while (file >= 0 && path.size() < longest) {
+        const ssize_t count = pread(file, chunk.data(), chunk.size(), address);
+        if (count <= 0) {
+            break;
+        }
+        const std::string_view piece(chunk.data(), static_cast<std::size_t>(count));
+        const std::string_view::size_type nul = piece.find('\0');
+        path.append(piece.substr(0, nul));
+        if (nul != std::string_view::npos) {
+            break;
+        }
+        address += count;
+    }
+    if (file >= 0) {
+        close(file);
+    }
+    // The memory read was the caller's only if its call still waits.
+    return seccomp_notify_id_valid(listener, request.id) == 0 ? path : std::string();
+}
+
+bool opensAFile(const seccomp_notif& request) {
+    return std::any_of(openCalls.begin(), openCalls.end(), [&](const std::array<int, 2>& call) {
+        return static_cast<int>(request.data.nr) == call.at(0);
+    });
+}
+
+// What has been answered so far: the first write to standard error, and the
+// open that the child makes of its own before it starts the program.
+struct Answered {
+    bool errorWrite = false;
+    bool ownOpen = false;
+};
+
 // Answers one notification: close(1) fails, the first write to standard error
-// is answered as asked, and later ones are made. Says which fault it made.
+// is answered as asked, and later ones are made; each file opened is reported,
+// but for the child's own first open, which shows that opens are watched.
+// Says which fault it made.
 void answer(int listener, seccomp_notif& request, seccomp_notif_resp& response,
-            const Filtered& faults, bool& errorWriteAnswered) {
+            const Filtered& faults, Answered& answered) {
     response = {};
     response.id = request.id;
     std::string fired;
-    if (request.data.nr == SCMP_SYS(close)) {
+    if (opensAFile(request)) {
+        if (answered.ownOpen) {
+            report("opened: " + openedPath(listener, request));
+        } else {
+            fired = "report-opens";
+        }
+        response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    } else if (request.data.nr == SCMP_SYS(close)) {
         response.error = -static_cast<std::int32_t>(faults.closeError);
         fired = "close-stdout-error";
-    } else if (!errorWriteAnswered) {
+    } else if (!answered.errorWrite) {
         response.val = faults.count;
         response.error = -faults.error;
         fired = faults.error != 0 ? "interrupt-error-write" : "short-error-write";
@@ -264,7 +340,8 @@ void answer(int listener, seccomp_notif& request, seccomp_notif_resp& response,
     }
     const int error = seccomp_notify_respond(listener, &response);
     if (error == 0 && !fired.empty()) {
-        errorWriteAnswered = errorWriteAnswered || request.data.nr != SCMP_SYS(close);
+        answered.ownOpen = answered.ownOpen || fired == "report-opens";
+        answered.errorWrite = answered.errorWrite || fired.find("error-write") != std::string::npos;
         report("fired: " + fired);
     } else if (error != 0 && response.flags != 0 && errno == EINVAL) {
         unsupported("the kernel cannot let a filtered call be made (it needs Linux 5.5)");
@@ -281,7 +358,7 @@ void answer(int listener, seccomp_notif& request, seccomp_notif_resp& response,
         kill(child, SIGKILL);
         fail("seccomp_notify_alloc");
     }
-    bool errorWriteAnswered = false;
+    Answered answered;
     constexpr int pollMilliseconds = 100;
     for (;;) {
         pollfd ready{listener, POLLIN, 0};
@@ -295,7 +372,7 @@ void answer(int listener, seccomp_notif& request, seccomp_notif_resp& response,
             // was interrupted, or its caller is gone.
             *request = {};
             if (seccomp_notify_receive(listener, request) == 0) {
-                answer(listener, *request, *response, faults, errorWriteAnswered);
+                answer(listener, *request, *response, faults, answered);
             }
             continue;
         }
@@ -333,6 +410,13 @@ void answer(int listener, seccomp_notif& request, seccomp_notif_resp& response,
         close(ends.at(0));
         const int listener = listenToFilteredCalls(faults);
         sendDescriptor(ends.at(1), listener);
+        if (faults.reportOpens) {
+            // open is POSIX's, variadic for its optional mode.
+            const int own = open("/", O_RDONLY | O_CLOEXEC);  // NOLINT(*-vararg)
+            if (own >= 0) {
+                close(own);
+            }
+        }
         close(listener);
         close(ends.at(1));
         execv(*program, program);
@@ -354,6 +438,53 @@ void answer(int listener, seccomp_notif& request, seccomp_notif_resp& response,
     superviseFilteredCalls(child, listener, faults);
 }
 
+// A new PID namespace needs privilege, or a user namespace of its own, in
+// which this user keeps its identity.
+void enterNewPidNamespace() {
+    if (unshare(CLONE_NEWPID) == 0) {
+        return;
+    }
+    const std::string identity = std::to_string(geteuid());
+    const std::string map = identity + " " + identity + " 1";
+    // open is POSIX's, variadic for its optional mode.
+    const int file = unshare(CLONE_NEWUSER | CLONE_NEWPID) == 0
+                         ? open("/proc/self/uid_map", O_WRONLY | O_CLOEXEC)  // NOLINT(*-vararg)
+                         : -1;
+    const bool mapped =
+        file >= 0 && write(file, map.data(), map.size()) == static_cast<ssize_t>(map.size());
+    const std::string why = std::strerror(errno);
+    if (file >= 0) {
+        close(file);
+    }
+    if (!mapped) {
+        unsupported("cannot make a PID namespace here: " + why);
+    }
+}
+
+[[noreturn]] void runAsProcessOne(char** program) {
+    enterNewPidNamespace();
+    const pid_t child = fork();
+    if (child < 0) {
+        fail("fork");
+    }
+    if (child == 0) {
+        close(reportDescriptor);
+        execv(*program, program);
+        fail(std::string("cannot start ") + *program, startFailed);
+    }
+    report("fired: as-process-one");
+    // Only the program's ends of standard input and output stay open.
+    close(STDIN_FILENO);
+    close(STDOUT_FILENO);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            fail("waitpid");
+        }
+    }
+    endAs(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -362,6 +493,7 @@ int main(int argc, char** argv) {
     // Ends with the null pointer that ends argv, as execv wants it.
     std::vector<char*> arguments(argv, std::next(argv, argc + 1));
     Filtered filtered;
+    bool asProcessOne = false;
     std::size_t index = 1;
     for (; index + 1 < arguments.size(); ++index) {
         const std::string_view argument = arguments.at(index);
@@ -384,6 +516,10 @@ int main(int argc, char** argv) {
         } else if (argument == "--interrupt-error-write") {
             filtered.answerErrorWrite = true;
             filtered.error = EINTR;
+        } else if (argument == "--report-opens") {
+            filtered.reportOpens = true;
+        } else if (argument == "--as-process-one") {
+            asProcessOne = true;
         } else if (option == "--preload" && option.size() < argument.size()) {
             preload(std::string(argument.substr(option.size() + 1)));
         } else {
@@ -393,8 +529,16 @@ int main(int argc, char** argv) {
     if (index + 1 >= arguments.size()) {
         usage("no program to start");
     }
-    if (filtered.closeError != 0 || filtered.answerErrorWrite) {
+    const bool anyFiltered =
+        filtered.closeError != 0 || filtered.answerErrorWrite || filtered.reportOpens;
+    if (anyFiltered && asProcessOne) {
+        usage("--as-process-one takes no filtered fault");
+    }
+    if (anyFiltered) {
         runFiltered(&arguments.at(index), filtered);
+    }
+    if (asProcessOne) {
+        runAsProcessOne(&arguments.at(index));
     }
     execv(arguments.at(index), &arguments.at(index));
     fail(std::string("cannot start ") + arguments.at(index), startFailed);

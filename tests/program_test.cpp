@@ -308,6 +308,10 @@ std::array<Descriptor, 2> outputEnds(Output output) {
     return pipeEnds();
 }
 
+// The fault injector's option that starts the program as process 1 of a PID
+// namespace.
+constexpr std::string_view asProcessOne = "--as-process-one";
+
 // Where a fault injector and a failing allocator report, apart from the
 // program's own output.
 constexpr int injectorReportDescriptor = 3;
@@ -406,6 +410,15 @@ Outcome run(Launch launch) {
     argvStrings.insert(argvStrings.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv = pointers(argvStrings);
     std::vector<std::string> envStrings = launch.env ? *launch.env : defaultEnvironment();
+    // LeakSanitizer cannot stop the program's threads as process 1.
+    if (std::find(launch.faults.begin(), launch.faults.end(), asProcessOne) !=
+        launch.faults.end()) {
+        for (std::string& variable : envStrings) {
+            if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
+                variable += ":detect_leaks=0";
+            }
+        }
+    }
     if (launch.allocatorReport) {
         envStrings.push_back("FAILING_ALLOCATOR_REPORT=" +
                              std::to_string(allocatorReportDescriptor));
@@ -557,8 +570,18 @@ std::optional<ElfW(Ehdr)> elfHeader(int file) {
     return header;
 }
 
+constexpr bool builtWithAddressSanitizer =
+#ifdef __SANITIZE_ADDRESS__
+    true;
+#elif defined(__has_feature)
+    __has_feature(address_sanitizer);
+#else
+    false;
+#endif
+
 // What the program under test is, as far as its faults can be injected.
 struct Executable {
+    bool elf = false;           // an ELF program, not a script
     bool otherMachine = false;  // an ELF program of another machine or word size
     bool dynamic = false;       // a program of this machine with a program interpreter
 };
@@ -577,6 +600,7 @@ Executable inspect(const char* path) {
     if (!header) {
         return executable;  // a script, say, that starts the program
     }
+    executable.elf = true;
     // Class and machine lie at the same offsets in either class's header.
     executable.otherMachine = header->e_ident[EI_CLASS] != ours->e_ident[EI_CLASS] ||
                               header->e_machine != ours->e_machine;
@@ -592,19 +616,21 @@ Executable inspect(const char* path) {
     return executable;
 }
 
-// The fault injector's faults that a seccomp filter makes, each of which it
-// reports as "fired: NAME" once made: closing standard output fails, and the
-// first write to standard error is answered without being made.
+// The fault injector's faults that it reports as "fired: NAME" once made:
+// those of a seccomp filter (closing standard output fails, the first write
+// to standard error is answered without being made, the files opened are
+// watched), and the program as process 1 of a PID namespace.
 constexpr std::string_view closeFailsOption = "--close-stdout-error=";
 constexpr std::string_view shortErrorWriteOption = "--short-error-write=";
 constexpr std::string_view interruptedErrorWrite = "--interrupt-error-write";
+constexpr std::string_view reportOpens = "--report-opens";
 
-// The report lines that say each filtered fault of the options was made.
-std::vector<Bytes> filteredFaultsFired(const std::vector<std::string>& faults) {
+// The report lines that say each reported fault of the options was made.
+std::vector<Bytes> faultsFired(const std::vector<std::string>& faults) {
     std::vector<Bytes> fired;
     for (const std::string_view fault : faults) {
-        for (const std::string_view filtered :
-             {closeFailsOption, shortErrorWriteOption, interruptedErrorWrite}) {
+        for (const std::string_view filtered : {closeFailsOption, shortErrorWriteOption,
+                                                interruptedErrorWrite, asProcessOne, reportOpens}) {
             if (fault.rfind(filtered, 0) == 0) {
                 const std::string_view name = filtered.substr(2, filtered.find('=') - 2);
                 fired.emplace_back("fired: " + std::string(name) + "\n");
@@ -621,7 +647,12 @@ const Executable& programUnderTest() {
 
 // Why a case's filtered faults cannot reach the program, if they cannot.
 std::optional<std::string> filterCannotReach(const Launch& launch) {
-    if (!filteredFaultsFired(launch.faults).empty() && programUnderTest().otherMachine) {
+    const std::vector<std::string>& faults = launch.faults;
+    const bool filtered = std::any_of(faults.begin(), faults.end(), [](std::string_view fault) {
+        return fault.rfind(closeFailsOption, 0) == 0 ||
+               fault.rfind(shortErrorWriteOption, 0) == 0 || fault == interruptedErrorWrite;
+    });
+    if (filtered && programUnderTest().otherMachine) {
         return std::string(
                    "the fault injector's filter knows only this machine's system calls, "
                    "and ") +
@@ -641,9 +672,9 @@ std::optional<std::string> injectorCannot(const Outcome& outcome) {
            outcome.injectorReport.substr(unsupported.size());
 }
 
-// Every filtered fault was made: a fault that never fired shows nothing.
+// Every reported fault was made: a fault that never fired shows nothing.
 void expectFaultsFired(const Launch& launch, const Outcome& outcome) {
-    const std::vector<Bytes> fired = filteredFaultsFired(launch.faults);
+    const std::vector<Bytes> fired = faultsFired(launch.faults);
     std::vector<Bytes> reported;
     std::istringstream lines(outcome.injectorReport);
     for (std::string line; std::getline(lines, line);) {
@@ -655,6 +686,44 @@ void expectFaultsFired(const Launch& launch, const Outcome& outcome) {
     }
     EXPECT_EQ(reported, fired) << "the fault injector's report: "
                                << testing::PrintToString(Bytes(outcome.injectorReport));
+}
+
+// The files that the dynamic loader opens: its cache, and the libraries.
+bool openedByTheLoader(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return path == "/etc/ld.so.cache" || name.find(".so") != std::string::npos;
+}
+
+// It opens no file of its own, even where its environment names a locale,
+// and its input is a file: what opens files is the dynamic loader, and
+// AddressSanitizer's runtime, which reads its own process's facts in /proc.
+TEST(ProgramTest, OpensNoFileOfItsOwn) {
+    if (!programUnderTest().elf || programUnderTest().otherMachine) {
+        GTEST_SKIP() << PERSON_PROGRAM
+                     << " is not an ELF program of this machine, so what starts it opens files";
+    }
+    Launch launch = withEnvironment(localeEnvironment({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"}));
+    launch.input = Input::File;
+    launch.faults = {std::string(reportOpens)};
+    const Outcome outcome = run(launch);
+    if (const std::optional<std::string> reason = injectorCannot(outcome)) {
+        GTEST_SKIP() << *reason;
+    }
+    expectFaultsFired(launch, outcome);
+    EXPECT_EQ(exitCode(outcome.status), 0);
+    EXPECT_EQ(Bytes(outcome.out), Bytes(expectedOutput()));
+    std::istringstream lines(outcome.injectorReport);
+    constexpr std::string_view opened = "opened: ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("fired: ", 0) == 0) {
+            continue;
+        }
+        const std::string path = line.substr(opened.size());
+        EXPECT_TRUE(line.rfind(opened, 0) == 0 &&
+                    (openedByTheLoader(path) ||
+                     (builtWithAddressSanitizer && path.rfind("/proc/", 0) == 0)))
+            << "the fault injector's report: " << testing::PrintToString(Bytes(line));
+    }
 }
 
 struct WriteErrorCase {
@@ -746,6 +815,13 @@ INSTANTIATE_TEST_SUITE_P(
                        expectedOutput(), ENOSPC},
         WriteErrorCase{"CloseFailsOverQuota", withOutput(Output::File, {closeFails(EDQUOT)}),
                        expectedOutput(), EDQUOT},
+        // As process 1 no signal ends it, so the writes fail.
+        WriteErrorCase{"PipeWithoutReaderAsProcessOne",
+                       withOutput(Output::PipeWithoutReader, {std::string(asProcessOne)}),
+                       std::nullopt, EPIPE},
+        WriteErrorCase{"SecondLineTooLargeAsProcessOne",
+                       withOutput(Output::File, {firstLineOnly(), std::string(asProcessOne)}),
+                       firstLine(), EFBIG},
         // A number the C library has no text for: a sandbox's, say.
         WriteErrorCase{"CloseFailsWithUnnamedErrno", withOutput(Output::File, {closeFails(4095)}),
                        expectedOutput(), 4095}),
@@ -794,14 +870,6 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 #if defined(FAILING_ALLOCATOR) || defined(FAILING_ALLOCATOR_PROGRAM)
-constexpr bool builtWithAddressSanitizer =
-#ifdef __SANITIZE_ADDRESS__
-    true;
-#elif defined(__has_feature)
-    __has_feature(address_sanitizer);
-#else
-    false;
-#endif
 
 // Memory may be what ran out when a write fails, so the report must need
 // none: with every allocation failing once standard output has failed or
