@@ -759,6 +759,13 @@ std::optional<std::string> cannotRunHere(const WriteErrorCase& testCase) {
     if (testCase.locale != nullptr) {
         return localeMissing(testCase.locale);
     }
+    const std::vector<std::string>& faults = testCase.launch.faults;
+    if (std::find(faults.begin(), faults.end(), asProcessOne) != faults.end() &&
+        (!programUnderTest().elf || programUnderTest().otherMachine)) {
+        return std::string(PERSON_PROGRAM) +
+               " is not an ELF program of this machine, and what starts it (an emulator, "
+               "say) may handle signals of its own as process 1";
+    }
     return filterCannotReach(testCase.launch);
 }
 
