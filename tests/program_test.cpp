@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ios>
 #include <optional>
@@ -36,6 +37,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -584,7 +586,64 @@ struct Executable {
     bool elf = false;           // an ELF program, not a script
     bool otherMachine = false;  // an ELF program of another machine or word size
     bool dynamic = false;       // a program of this machine with a program interpreter
+    bool emulated = false;      // one that the kernel hands to an emulator
 };
+
+std::string fromHex(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t index = 0; index + 1 < hex.size(); index += 2) {
+        constexpr int base = 16;
+        bytes.push_back(
+            static_cast<char>(std::stoi(std::string(hex.substr(index, 2)), nullptr, base)));
+    }
+    return bytes;
+}
+
+// Whether the kernel hands the program to an emulator, as it hands another
+// machine's programs to qemu-user: an enabled binfmt_misc entry knows its
+// first bytes. This test, an emulated one, then sees itself as the same
+// machine.
+bool runByAnEmulator(int program) {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator("/proc/sys/fs/binfmt_misc", error)) {
+        std::ifstream file(entry.path());
+        std::string line;
+        bool enabled = false;
+        off_t offset = 0;
+        std::string magic;
+        std::string mask;
+        while (std::getline(file, line)) {
+            std::istringstream words(line);
+            std::string key;
+            std::string value;
+            words >> key >> value;
+            enabled = enabled || key == "enabled";
+            if (key == "offset") {
+                offset = std::stol(value);
+            } else if (key == "magic") {
+                magic = fromHex(value);
+            } else if (key == "mask") {
+                mask = fromHex(value);
+            }
+        }
+        std::string bytes(magic.size(), '\0');
+        if (!enabled || magic.empty() ||
+            pread(program, bytes.data(), bytes.size(), offset) !=
+                static_cast<ssize_t>(bytes.size())) {
+            continue;
+        }
+        mask.resize(magic.size(), '\xff');
+        bool known = true;
+        for (std::size_t index = 0; index < magic.size(); ++index) {
+            known = known && ((bytes.at(index) ^ magic.at(index)) & mask.at(index)) == 0;
+        }
+        if (known) {
+            return true;
+        }
+    }
+    return false;
+}
 
 Executable inspect(const char* path) {
     Executable executable;
@@ -601,6 +660,7 @@ Executable inspect(const char* path) {
         return executable;  // a script, say, that starts the program
     }
     executable.elf = true;
+    executable.emulated = runByAnEmulator(program.get());
     // Class and machine lie at the same offsets in either class's header.
     executable.otherMachine = header->e_ident[EI_CLASS] != ours->e_ident[EI_CLASS] ||
                               header->e_machine != ours->e_machine;
@@ -688,6 +748,18 @@ void expectFaultsFired(const Launch& launch, const Outcome& outcome) {
                                << testing::PrintToString(Bytes(outcome.injectorReport));
 }
 
+// Why the kernel does not run the program itself, if it does not: what runs
+// it then is a script's interpreter, or an emulator.
+std::optional<std::string> notRunDirectly() {
+    const Executable& program = programUnderTest();
+    if (!program.elf || program.otherMachine || program.emulated) {
+        return std::string(PERSON_PROGRAM) +
+               " is not an ELF program that this machine runs itself, but one that a script "
+               "or an emulator runs";
+    }
+    return std::nullopt;
+}
+
 // The files that the dynamic loader opens: its cache, and the libraries.
 bool openedByTheLoader(const std::string& path) {
     const std::string name = path.substr(path.rfind('/') + 1);
@@ -698,9 +770,8 @@ bool openedByTheLoader(const std::string& path) {
 // and its input is a file: what opens files is the dynamic loader, and
 // AddressSanitizer's runtime, which reads its own process's facts in /proc.
 TEST(ProgramTest, OpensNoFileOfItsOwn) {
-    if (!programUnderTest().elf || programUnderTest().otherMachine) {
-        GTEST_SKIP() << PERSON_PROGRAM
-                     << " is not an ELF program of this machine, so what starts it opens files";
+    if (const std::optional<std::string> reason = notRunDirectly()) {
+        GTEST_SKIP() << *reason << ", which opens files of its own";
     }
     Launch launch = withEnvironment(localeEnvironment({"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"}));
     launch.input = Input::File;
@@ -760,11 +831,10 @@ std::optional<std::string> cannotRunHere(const WriteErrorCase& testCase) {
         return localeMissing(testCase.locale);
     }
     const std::vector<std::string>& faults = testCase.launch.faults;
-    if (std::find(faults.begin(), faults.end(), asProcessOne) != faults.end() &&
-        (!programUnderTest().elf || programUnderTest().otherMachine)) {
-        return std::string(PERSON_PROGRAM) +
-               " is not an ELF program of this machine, and what starts it (an emulator, "
-               "say) may handle signals of its own as process 1";
+    if (std::find(faults.begin(), faults.end(), asProcessOne) != faults.end()) {
+        if (const std::optional<std::string> reason = notRunDirectly()) {
+            return *reason + ", which handles signals of its own as process 1";
+        }
     }
     return filterCannotReach(testCase.launch);
 }
