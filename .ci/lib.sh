@@ -43,6 +43,14 @@ stack_not_executable() {
         { readelf -lW "$1" | grep GNU_STACK; echo "$1: the stack is executable" >&2; return 1; }
 }
 
+# Debian 12's mmdebstrap mounts a machine's /dev/pts with uid=5, which gives
+# every new terminal to that user, so that no other may open the one it
+# made: these hooks put a devpts of the usual kind over it, and take it off.
+# shellcheck disable=SC2016,SC2034 # the hooks' $1; for the steps
+pts_mount='mount -t devpts -o newinstance,nosuid,noexec,gid=5,mode=620,ptmxmode=666 devpts "$1/dev/pts"'
+# shellcheck disable=SC2016,SC2034
+pts_umount='umount "$1/dev/pts"'
+
 # expect_skips LOG [PATTERN...]: ctest's output in LOG passed with at least
 # one test, and what it skipped is what the PATTERNs (globs of test names)
 # expect: a skip that none matches is a fault, and so is a pattern that
