@@ -45,11 +45,10 @@ stack_not_executable() {
 
 # Debian 12's mmdebstrap mounts a machine's /dev/pts with uid=5, which gives
 # every new terminal to that user, so that no other may open the one it
-# made: these hooks put a devpts of the usual kind over it, and take it off.
-# shellcheck disable=SC2016,SC2034 # the hooks' $1; for the steps
-pts_mount='mount -t devpts -o newinstance,nosuid,noexec,gid=5,mode=620,ptmxmode=666 devpts "$1/dev/pts"'
-# shellcheck disable=SC2016,SC2034
-pts_umount='umount "$1/dev/pts"'
+# made: this hook puts a devpts of the usual kind in its place, which
+# mmdebstrap unmounts as it would its own.
+# shellcheck disable=SC2016,SC2034 # the hook's $1; for the steps
+pts_hook='umount "$1/dev/pts" && mount -t devpts -o newinstance,nosuid,noexec,gid=5,mode=620,ptmxmode=666 devpts "$1/dev/pts"'
 
 # expect_skips LOG [PATTERN...]: ctest's output in LOG passed with at least
 # one test, and what it skipped is what the PATTERNs (globs of test names)
