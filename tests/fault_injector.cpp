@@ -14,10 +14,10 @@
 // making it (a short count, or EINTR), come from a seccomp filter whose calls
 // this process answers: PROGRAM then runs in a child under the filter, and
 // its exit status or signal is passed on; --report-opens has each file that
-// the program opens reported, by the same means. --preload gives LIBRARY to PROGRAM
-// alone, to be preloaded. --as-process-one starts PROGRAM as process 1 of a
-// new PID namespace, as in a container, which the kernel sends no signal
-// that it does not handle.
+// the program opens reported, by the same means. --preload gives LIBRARY to
+// PROGRAM alone, to be preloaded. --as-process-one starts PROGRAM as process
+// 1 of a new PID namespace, as in a container, which the kernel sends no
+// signal that it does not handle.
 //
 // Descriptor 3, which PROGRAM never gets, is this process's report to its
 // caller: "unsupported: WHY" where a fault cannot be made here, and
@@ -33,7 +33,7 @@
 #include <sys/poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/types.h>
+#include <sys/types.h>  // NOLINT(misc-include-cleaner): ssize_t, for clang-tidy 19
 #include <sys/wait.h>
 #include <unistd.h>
 
