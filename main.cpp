@@ -131,12 +131,12 @@ int main() {
               << (fav.getIsAlive() ? "alive!." : "not alive.") << std::endl;
 
     // A full disk or a closed descriptor must not pass for success, and some
-    // file systems report a lost write only at close: so the stream's state
-    // is checked, then the descriptor is closed and checked too. A failed
-    // stream writes nothing more, so errno still says why it failed. Only the
-    // descriptor is closed: the runtime flushes stdout at exit, with nothing
-    // left in it after a good run.
-    if (!std::cout || close(STDOUT_FILENO) != 0) {
+    // file systems report a lost write only at close: so the stream is
+    // flushed and its state checked, whatever ended the lines, then the
+    // descriptor is closed and checked too. A failed stream writes nothing
+    // more, so errno still says why it failed. Only the descriptor is closed:
+    // the runtime flushes stdout at exit, with nothing left in it by then.
+    if (!std::cout.flush() || close(STDOUT_FILENO) != 0) {
         reportWriteError(STDERR_FILENO, errno);
         return 1;
     }

@@ -3,9 +3,9 @@
 
 // Put into the program by the process tests, preloaded into a dynamically
 // linked one or linked into a static copy of it: malloc, calloc and realloc
-// fail once standard output has failed or been closed, so that a report of a
-// write or close error that allocates ends differently from one that does
-// not. It reports on the descriptor that FAILING_ALLOCATOR_REPORT names,
+// fail from the moment standard output fails, in a write or in its close, so
+// that a report of the error that allocates ends differently from one that
+// does not. It reports on the descriptor that FAILING_ALLOCATOR_REPORT names,
 // apart from the program's output: "loaded" when it is, and at exit how many
 // allocations the program tried after the failure, and whether one made then
 // was refused, which shows that the allocator was in force.
@@ -24,13 +24,13 @@
 
 namespace {
 
-// Set once the program has closed standard output, whether or not the close
-// failed: what it does next is report the failure or end.
-bool outputClosed = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// Set once closing standard output has failed.
+bool closeFailed = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 // Allocations tried since standard output failed.
 std::size_t tried = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-bool outputFailed() { return outputClosed || ferror_unlocked(stdout) != 0; }
+// The stream's error flag is set by the write that failed.
+bool outputFailed() { return closeFailed || ferror_unlocked(stdout) != 0; }
 
 // A line of the report, written without memory, which may be refused.
 void report(std::string_view line, std::string_view number = "") {
@@ -83,10 +83,11 @@ extern "C" {
 int PERSON_LIBC_CLOSE(int descriptor);
 
 int PERSON_REPLACEMENT(close)(int descriptor) {
-    if (descriptor == STDOUT_FILENO) {
-        outputClosed = true;
+    const int result = PERSON_LIBC_CLOSE(descriptor);
+    if (descriptor == STDOUT_FILENO && result != 0) {
+        closeFailed = true;
     }
-    return PERSON_LIBC_CLOSE(descriptor);
+    return result;
 }
 }  // extern "C"
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
