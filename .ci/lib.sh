@@ -37,6 +37,10 @@ cd "$scratch/person"
 # shellcheck disable=SC2034 # for the steps
 expected=$scratch/person/tests/expected_output.txt
 
+# CI installs what every test needs, so a test that would skip fails instead,
+# unless a step says that the machine it runs on lacks what the test needs.
+export PERSON_TEST_LACKS=
+
 # stack_not_executable PROGRAM: its GNU_STACK segment is RW, not RWE.
 stack_not_executable() {
     readelf -lW "$1" | grep -E 'GNU_STACK( +[^ ]+){5} +RW ' >/dev/null ||
@@ -49,30 +53,3 @@ stack_not_executable() {
 # mmdebstrap unmounts as it would its own.
 # shellcheck disable=SC2016,SC2034 # the hook's $1; for the steps
 pts_hook='umount "$1/dev/pts" && mount -t devpts -o newinstance,nosuid,noexec,gid=5,mode=620,ptmxmode=666 devpts "$1/dev/pts"'
-
-# expect_skips LOG [PATTERN...]: ctest's output in LOG passed with at least
-# one test, and what it skipped is what the PATTERNs (globs of test names)
-# expect: a skip that none matches is a fault, and so is a pattern that
-# matches no skip, which has gone stale.
-expect_skips() {
-    local log=$1 name pattern found status=0
-    local -a skipped
-    shift
-    grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$log" ||
-        { echo "$log: ctest did not pass any test" >&2; return 1; }
-    mapfile -t skipped < <(sed -nE 's/^[[:space:]]*[0-9]+ - (.+) \((Skipped|Disabled)\)$/\1/p' "$log")
-    for name in "${skipped[@]}"; do
-        found=no
-        # shellcheck disable=SC2053 # the patterns are globs
-        for pattern in "$@"; do [[ $name != $pattern ]] || found=yes; done
-        [[ $found == yes ]] || { echo "$log: skipped, not expected here: $name" >&2; status=1; }
-    done
-    for pattern in "$@"; do
-        found=no
-        # shellcheck disable=SC2053
-        for name in "${skipped[@]}"; do [[ $name != $pattern ]] || found=yes; done
-        [[ $found == yes ]] || { echo "$log: expected to skip, but ran: $pattern" >&2; status=1; }
-    done
-    if ((status == 0)); then echo "${log##*/}: ${#skipped[@]} skipped, as expected"; fi
-    return "$status"
-}

@@ -26,6 +26,7 @@
 #undef main
 
 #include "cases.h"
+#include "needs.h"
 #include "sanitizers.h"
 
 // The write-error line must be made without memory, so the tests watch the
@@ -272,20 +273,15 @@ INSTANTIATE_TEST_SUITE_P(
 // lookup, which allocates: whatever locale the thread is in, it stays the C
 // locale's text.
 TEST(WriteErrorLineTest, NamesTheReasonUntranslatedInAnyLocale) {
-    const char* const german = "de_DE.UTF-8";
-    const locale_t locale = newLocale(german);
-    if (locale == locale_t{}) {
-        GTEST_SKIP() << "the locale " << german << " is not generated here";
+    if (lacking(Need::GermanLocale, germanLocaleMissing())) {
+        return;
     }
+    const locale_t locale = newLocale("de_DE.UTF-8");
     const std::string english = std::strerror(ENOSPC);
     const locale_t previous = uselocale(locale);
-    const std::string translated = std::strerror(ENOSPC);
     const std::string line = reportedLine(ENOSPC);
     uselocale(previous);
     freelocale(locale);
-    if (translated == english) {
-        GTEST_SKIP() << "the C library has no messages for " << german << " here";
-    }
     EXPECT_EQ(Bytes(line), Bytes("person: write error: " + english + "\n"));
 }
 

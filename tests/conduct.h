@@ -1,0 +1,103 @@
+// SPDX-FileCopyrightText: 2026 The person authors
+// SPDX-License-Identifier: MIT
+
+// The rows of the process tests: how the program is started, and what must
+// come of it. expectConduct runs a row and checks the program's whole
+// conduct: the bytes and the writes on each output, how it ended, and what it
+// left behind; recorded by strace, also that it did nothing else.
+#ifndef PERSON_TESTS_CONDUCT_H
+#define PERSON_TESTS_CONDUCT_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// How a descriptor is given to the program, as a shell gives it.
+enum class Stream : std::uint8_t {
+    Closed,               // no descriptor at all
+    DevNull,              // < /dev/null, > /dev/null
+    DevFull,              // > /dev/full: every write fails for want of space
+    NewFile,              // > FILE, a new file
+    FileAfterData,        // { echo ...; person; } > FILE: data, and the offset past it
+    AppendFile,           // >> FILE, a file that holds data
+    ReadFile,             // < FILE, a file that holds data
+    Pipe,                 // | reader; for input, a writer that stays open and silent
+    PipeWithoutReader,    // a pipe whose reader has gone
+    NonBlockingPipe,      // a pipe with O_NONBLOCK set, as another program may leave it
+    FullNonBlockingPipe,  // the same, with no room left
+    Socket,               // a sequenced-packet socket, which keeps write boundaries
+    Terminal,             // a terminal in its normal mode, one for every stream that names it
+    RawTerminal,          // a terminal in raw mode
+};
+
+// The program's environment.
+enum class Environment : std::uint8_t {
+    None,           // no variable at all
+    Small,          // PATH alone
+    Full,           // the runner's own, as a login shell's, less the dynamic loader's
+    German,         // a German locale, which must translate nothing
+    UnknownLocale,  // a locale that is not installed, as ssh may pass on from another machine
+    Odd,            // variables the program might misread, and entries that are none
+};
+
+// A fault that strace injects, where the call is made.
+struct Fault {
+    enum Kind : std::uint8_t {
+        None,
+        CloseFails,             // closing standard output fails with the errno `value`
+        ShortErrorWrite,        // the first write to standard error takes `value` bytes
+        InterruptedErrorWrite,  // the first write to standard error is interrupted
+    } kind = None;
+    long value = 0;
+};
+
+// What reaches standard output.
+enum class Lines : std::uint8_t { Both, First, None };
+
+struct Row {
+    const char* name;
+
+    // How the program is started.
+    Stream in = Stream::DevNull;
+    Stream out = Stream::NewFile;
+    Stream err = Stream::Pipe;
+    Stream three = Stream::Closed;  // descriptor 3
+    const char* argv0 = nullptr;    // its path, where not given
+    std::vector<std::string> args = {};
+    Environment environment = Environment::Small;
+    bool workingDirectoryRemoved = false;
+    mode_t umask = 022;
+    std::vector<int> ignoredSignals = {};           // every other signal has its default action
+    std::optional<std::size_t> fileSizeLimit = {};  // in bytes
+    bool processOne = false;                        // process 1 of a new PID namespace
+    Fault fault = {};
+    bool noMemory = false;  // every allocation fails once standard output has failed
+
+    // What must come of it.
+    Lines lines = Lines::Both;
+    int status = 0;  // the exit status, where no signal ends it
+    int signal = 0;  // the signal that ends it
+    int error = 0;   // the errno whose text the line on standard error gives
+};
+
+inline void PrintTo(const Row& row, std::ostream* stream) { *stream << row.name; }
+
+// As a user starts the program, or under strace, which records it.
+enum class Run : std::uint8_t { AsStarted, Recorded };
+
+// Starts the program as the row says and checks its whole conduct.
+void expectConduct(const Row& row, Run run);
+
+// The program's whole output, from the fixture, and its first line.
+const std::string& expectedOutput();
+std::string firstLine();
+
+// The line on standard error for a write error.
+std::string errorLine(int error);
+
+#endif

@@ -1,0 +1,361 @@
+// SPDX-FileCopyrightText: 2026 The person authors
+// SPDX-License-Identifier: MIT
+#include "record.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// Whether `name` is one of `names`, which spaces separate.
+bool among(std::string_view name, std::string_view names) {
+    while (!names.empty()) {
+        const std::size_t space = std::min(names.find(' '), names.size());
+        if (names.substr(0, space) == name) {
+            return true;
+        }
+        names.remove_prefix(std::min(space + 1, names.size()));
+    }
+    return false;
+}
+
+constexpr std::string_view writeCalls =
+    "write writev pwrite64 pwritev pwritev2 sendto sendmsg sendmmsg sendfile splice tee "
+    "vmsplice copy_file_range";
+
+// The calls whose first argument is a descriptor, as far as they matter here.
+constexpr std::string_view descriptorFirst =
+    "read readv pread64 preadv preadv2 write writev pwrite64 pwritev pwritev2 close fstat "
+    "newfstatat statx ioctl fcntl lseek _llseek dup dup2 dup3 ftruncate fallocate fsync "
+    "fdatasync getdents getdents64 fchdir fchmod fchown flock fstatfs sendto recvfrom sendmsg "
+    "recvmsg splice tee fadvise64 readahead openat faccessat faccessat2 readlinkat unlinkat "
+    "mkdirat fchmodat fchownat";
+
+// The calls of each kind that the program must not make, beyond those that
+// the C library makes for every program.
+struct Kind {
+    std::string_view what;
+    std::string_view calls;
+};
+
+constexpr std::array<Kind, 13> forbidden{{
+    {.what = "reads",
+     .calls = "read readv pread64 preadv preadv2 recvfrom recvmsg recvmmsg getdents getdents64 "
+              "readlink readlinkat readahead"},
+    {.what = "opens",
+     .calls = "open openat openat2 creat open_by_handle_at socket socketpair pipe pipe2 "
+              "memfd_create eventfd eventfd2 epoll_create epoll_create1 inotify_init "
+              "inotify_init1 signalfd signalfd4 timerfd_create pidfd_open accept accept4 connect "
+              "bind"},
+    {.what = "looks at a file",
+     .calls = "stat lstat fstat newfstatat statx access faccessat faccessat2 statfs "
+              "fstatfs"},
+    {.what = "seeks", .calls = "lseek _llseek"},
+    {.what = "truncates", .calls = "truncate ftruncate fallocate"},
+    {.what = "changes a descriptor", .calls = "dup dup2 dup3 fcntl flock close_range"},
+    {.what = "controls a device, such as the terminal", .calls = "ioctl"},
+    {.what = "changes the file mode mask", .calls = "umask"},
+    {.what = "changes or asks the directory",
+     .calls = "chdir fchdir chroot getcwd mkdir mkdirat rmdir unlink "
+              "unlinkat rename renameat renameat2 link linkat symlink "
+              "symlinkat mknod mknodat"},
+    {.what = "changes a signal's handling, or sends one",
+     .calls = "rt_sigaction rt_sigprocmask sigaltstack "
+              "rt_sigsuspend rt_sigtimedwait kill tkill "
+              "tgkill alarm setitimer timer_create"},
+    {.what = "waits or sleeps",
+     .calls = "futex nanosleep clock_nanosleep pause select pselect6 poll ppoll "
+              "epoll_wait epoll_pwait sched_yield wait4 waitid"},
+    {.what = "asks who or where the process is",
+     .calls = "getpid getppid gettid getuid geteuid getgid getegid "
+              "getresuid getresgid getgroups getsid getpgid getpgrp "
+              "uname sysinfo getcpu sched_getaffinity getrusage "
+              "getpriority capget"},
+    {.what = "starts another process or program",
+     .calls = "fork vfork clone clone3 execve execveat ptrace"},
+}};
+
+// A digit's value in hexadecimal, or -1.
+int hexDigit(char character) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    const std::size_t found = digits.find(static_cast<char>(character | ' '));
+    return found == std::string_view::npos ? -1 : static_cast<int>(found);
+}
+
+// Decodes strace's escapes, in the text between its quotes or angle brackets.
+std::string unescaped(std::string_view text) {
+    std::string bytes;
+    constexpr int nibble = 16;
+    constexpr std::string_view named = "n\nt\tr\rv\vf\f";
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char next = index + 1 < text.size() ? text.at(index + 1) : '\0';
+        if (text.at(index) != '\\' || next == '\0') {
+            bytes.push_back(text.at(index));
+        } else if (next == 'x' && index + 3 < text.size() && hexDigit(text.at(index + 2)) >= 0 &&
+                   hexDigit(text.at(index + 3)) >= 0) {
+            bytes.push_back(static_cast<char>((hexDigit(text.at(index + 2)) * nibble) +
+                                              hexDigit(text.at(index + 3))));
+            index += 3;
+        } else {
+            const std::size_t found = named.find(next);
+            bytes.push_back(found != std::string_view::npos && found % 2 == 0 ? named.at(found + 1)
+                                                                              : next);
+            ++index;
+        }
+    }
+    return bytes;
+}
+
+// Where a quoted string that starts at `begin` ends, just past its quote.
+std::size_t pastString(std::string_view text, std::size_t begin) {
+    std::size_t index = begin + 1;
+    while (index < text.size() && text.at(index) != '"') {
+        index += text.at(index) == '\\' ? 2U : 1U;
+    }
+    return std::min(index + 1, text.size());
+}
+
+// Whether `<` at `index` opens a descriptor's path, as after "1" or "AT_FDCWD".
+bool opensPath(std::string_view text, std::size_t index) {
+    const char before = index == 0 ? ' ' : text.at(index - 1);
+    return text.at(index) == '<' && ((before >= '0' && before <= '9') || before == 'D');
+}
+
+// Where the text that starts at `index` ends, a string or a descriptor's
+// path taken whole: the index of its last character.
+std::size_t lastOfItem(std::string_view text, std::size_t index) {
+    if (text.at(index) == '"') {
+        return pastString(text, index) - 1;
+    }
+    if (opensPath(text, index)) {
+        return std::min(text.find('>', index), text.size() - 1);
+    }
+    return index;
+}
+
+// Splits the arguments that follow `open`, the opening parenthesis, into
+// the call's; returns where the closing one is.
+std::size_t splitArguments(std::string_view text, std::size_t open, Call& call) {
+    constexpr std::string_view opening = "([{";
+    constexpr std::string_view closing = ")]}";
+    int depth = 0;
+    std::size_t start = open + 1;
+    for (std::size_t index = start; index < text.size(); ++index) {
+        index = lastOfItem(text, index);
+        const char character = text.at(index);
+        if (opening.find(character) != std::string_view::npos) {
+            ++depth;
+        } else if (closing.find(character) != std::string_view::npos && depth > 0) {
+            --depth;
+        } else if (character == ')' || (character == ',' && depth == 0)) {
+            std::string_view argument = text.substr(start, index - start);
+            argument.remove_prefix(std::min(argument.find_first_not_of(' '), argument.size()));
+            if (!argument.empty()) {
+                call.args.emplace_back(argument);
+            }
+            start = index + 1;
+            if (character == ')') {
+                return index;
+            }
+        }
+    }
+    return text.size();
+}
+
+// Reads "name(arguments) = result ..." as a call; false if the line starts
+// none (a signal, an exit, the end of an unfinished call).
+bool parse(std::string_view text, Call& call) {
+    const std::size_t open = text.find('(');
+    if (open == std::string_view::npos || open == 0 ||
+        std::string_view("<-+").find(text.at(0)) != std::string_view::npos) {
+        return false;
+    }
+    call.name = std::string(text.substr(0, open));
+    const std::string_view rest =
+        text.substr(std::min(splitArguments(text, open, call) + 1, text.size()));
+    const std::size_t equals = rest.find("= ");
+    if (equals != std::string_view::npos && rest.substr(equals + 2, 1) != "?") {
+        call.result = std::strtoll(std::string(rest.substr(equals + 2)).c_str(), nullptr, 0);
+    }
+    call.injected = rest.find("(INJECTED)") != std::string_view::npos;
+    return true;
+}
+
+// The text with its strings and paths decoded.
+std::string decoded(std::string_view text) {
+    std::string shown;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const std::size_t last = lastOfItem(text, index);
+        if (last == index) {
+            shown += text.at(index);
+        } else {
+            const char open = text.at(index);
+            shown += open;
+            shown += unescaped(text.substr(index + 1, last - index - 1));
+            shown += open == '"' ? '"' : '>';
+        }
+        index = last;
+    }
+    return shown;
+}
+
+// The path of the file that a descriptor argument names, decoded.
+std::string pathOf(std::string_view argument) {
+    const std::size_t open = argument.find('<');
+    const std::size_t close = argument.rfind('>');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+        return {};
+    }
+    return unescaped(argument.substr(open + 1, close - open - 1));
+}
+
+// The dynamic loader's files: its cache and preload list, and libraries.
+bool loaderFile(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return path == "/etc/ld.so.cache" || path == "/etc/ld.so.preload" ||
+           name.find(".so") != std::string::npos;
+}
+
+// What the C library makes for every program, by call and argument: the
+// dynamic loader opens, reads and looks at its files, and the folders it
+// searches for them; a static program reads the link to itself; the output
+// stream looks at standard output before its first write; and the start-up
+// wakes whatever waits on a lock.
+bool madeForEveryProgram(const Call& call, const Call* previous) {
+    const auto argument = [&](std::size_t index) -> std::string_view {
+        return index < call.args.size() ? std::string_view(call.args.at(index)) : "";
+    };
+    // Where a call that names a file names it: after the descriptor of its folder, for *at.
+    const std::string named = bytesOf(argument(among(call.name, descriptorFirst) ? 1 : 0));
+    const int descriptor = descriptorOf(argument(0));
+    if (among(call.name, "open creat openat openat2")) {
+        return loaderFile(named);
+    }
+    if (among(call.name, "read pread64")) {
+        return loaderFile(pathOf(argument(0)));
+    }
+    if (among(call.name, "readlink readlinkat")) {
+        return named == "/proc/self/exe";
+    }
+    if (among(call.name, "access faccessat faccessat2")) {
+        return named == "/etc/ld.so.preload";
+    }
+    if (among(call.name, "fstat newfstatat statx")) {
+        // On the descriptor itself: fstat's, or an empty path.
+        const bool itself = call.name == "fstat" || (argument(1) == "\"\"" && descriptor >= 0);
+        // A folder that the loader has just looked in for a library.
+        const bool searched = previous != nullptr && previous->name == "openat" &&
+                              previous->args.size() > 1 && !named.empty() &&
+                              bytesOf(previous->args.at(1)).starts_with(named + "/") &&
+                              loaderFile(bytesOf(previous->args.at(1)));
+        return searched || (itself && (descriptor == 1 || loaderFile(pathOf(argument(0)))));
+    }
+    if (call.name == "ioctl") {
+        return descriptor == 1 && among(argument(1), "TCGETS TCGETS2");
+    }
+    if (call.name == "futex") {
+        return argument(1).starts_with("FUTEX_WAKE");
+    }
+    return call.name == "fcntl" && argument(1).starts_with("F_GET");
+}
+
+}  // namespace
+
+int descriptorOf(std::string_view argument) {
+    const std::size_t digits = std::min(argument.find_first_not_of("0123456789"), argument.size());
+    constexpr std::size_t longest = 7;
+    if (digits == 0 || digits > longest ||
+        (digits < argument.size() && argument.at(digits) != '<')) {
+        return -1;
+    }
+    return std::stoi(std::string(argument.substr(0, digits)));
+}
+
+std::string bytesOf(std::string_view argument) {
+    std::string bytes;
+    for (std::size_t index = 0; index < argument.size(); ++index) {
+        const std::size_t last = lastOfItem(argument, index);
+        if (argument.at(index) == '"') {
+            bytes += unescaped(argument.substr(index + 1, last - index - 1));
+        }
+        index = last;
+    }
+    return bytes;
+}
+
+std::vector<Call> programCalls(std::string_view record, const std::string& program) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(program, error);
+    std::vector<Call> calls;
+    std::string pid;
+    std::istringstream lines{std::string(record)};
+    for (std::string line; std::getline(lines, line);) {
+        // Each line starts with the process's number.
+        const std::size_t space = line.find(' ');
+        const std::size_t text = line.find_first_not_of(' ', space);
+        Call call;
+        if (text == std::string::npos || !parse(std::string_view(line).substr(text), call)) {
+            continue;
+        }
+        call.shown = decoded(line);
+        if (!pid.empty()) {
+            if (line.substr(0, space) == pid) {
+                calls.push_back(call);
+            }
+        } else if (call.name == "execve" && call.result == 0 && !call.args.empty() &&
+                   std::filesystem::canonical(bytesOf(call.args.front()), error) == target) {
+            pid = line.substr(0, space);
+        }
+    }
+    return calls;
+}
+
+std::optional<std::string> somethingElse(const Call& call, const Call* previous, int reportTo) {
+    // strace names the file of every open descriptor; a closed one is a bare
+    // number, a descriptor where the call takes one first. Where standard
+    // input is closed, the dynamic loader's first file takes its number.
+    const bool onInput =
+        std::ranges::any_of(call.args,
+                            [](const std::string& argument) {
+                                return argument.starts_with("0<") && !loaderFile(pathOf(argument));
+                            }) ||
+        (!call.args.empty() && call.args.front() == "0" && among(call.name, descriptorFirst));
+    if (onInput) {
+        return "it uses standard input";
+    }
+    if (among(call.name, writeCalls)) {
+        const int descriptor = call.args.empty() ? -1 : descriptorOf(call.args.front());
+        if (descriptor == 1 || descriptor == 2 || (reportTo >= 0 && descriptor == reportTo)) {
+            return std::nullopt;
+        }
+        return "it writes elsewhere than to standard output and error";
+    }
+    if (madeForEveryProgram(call, previous)) {
+        return std::nullopt;
+    }
+    for (const Kind& kind : forbidden) {
+        if (among(call.name, kind.calls)) {
+            return "it " + std::string(kind.what);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor) {
+    std::vector<Call> writes;
+    std::ranges::copy_if(calls, std::back_inserter(writes), [&](const Call& call) {
+        return among(call.name, writeCalls) && !call.args.empty() &&
+               descriptorOf(call.args.front()) == descriptor;
+    });
+    return writes;
+}

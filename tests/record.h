@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: 2026 The person authors
+// SPDX-License-Identifier: MIT
+
+// strace's record of a run, read back: the program's system calls, and
+// which of them are more than the C library makes for every program.
+#ifndef PERSON_TESTS_RECORD_H
+#define PERSON_TESTS_RECORD_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// strace's options for a record that this reads: every process, each
+// descriptor with its file's path, every string whole and in hexadecimal.
+inline const std::vector<std::string> recordOptions{"-f", "-qq", "-y", "-xx", "-s", "65536"};
+
+// One system call as strace wrote it.
+struct Call {
+    std::string name;
+    std::vector<std::string> args;  // as written, one by one
+    std::optional<long long> result;
+    bool injected = false;  // strace made the result up
+    std::string shown;      // the whole line, its strings and paths decoded
+};
+
+// The calls of the process that started PROGRAM (a path that resolves to it),
+// from that start on.
+std::vector<Call> programCalls(std::string_view record, const std::string& program);
+
+// The descriptor that an argument names ("1</dev/pts/0>"), or -1.
+int descriptorOf(std::string_view argument);
+
+// The bytes of the strings that an argument holds, one after the other.
+std::string bytesOf(std::string_view argument);
+
+// Why a call is more than the C library makes for every program, if it is;
+// `previous` is the call before it, if any. Beside standard output and
+// error, the program may write to `reportTo`, a failing allocator's report,
+// where that is not -1.
+std::optional<std::string> somethingElse(const Call& call, const Call* previous, int reportTo);
+
+// The write calls on a descriptor.
+std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor);
+
+#endif
