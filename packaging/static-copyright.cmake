@@ -1,13 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The person authors
 # SPDX-License-Identifier: MIT
 #
-# Writes into OUT the copyright of the program linked statically, which
-# embeds the C and C++ runtime, LIBC and LIBSTDCXX: on Debian it names their
-# packages and sources, whose own copyright files it lays beside it;
-# elsewhere it says that it cannot. The licence texts come from where the
-# system keeps them.
-#   cmake -DLIBC=... -DLIBSTDCXX=... [-DDPKG_QUERY=...] -DVERSION=... -DOUT=...
-#         -P static-copyright.cmake
+# Writes into OUT the copyright of a program linked statically, which
+# embeds the C and C++ runtime whose archives, libc.a and libstdc++.a, the
+# linker's map MAP names: on Debian it names their packages and sources,
+# whose own copyright files it lays beside it; elsewhere it says that it
+# cannot. The licence texts come from where the system keeps them.
+#   cmake -DMAP=... [-DDPKG_QUERY=...] -DVERSION=... -DOUT=... -P static-copyright.cmake
 cmake_policy(VERSION 3.25)
 
 # runtime(LIBRARY PREFIX): the Debian package that holds LIBRARY, and its
@@ -47,6 +46,24 @@ function(text file variable url)
     endforeach()
     set(${variable} "not on the machine that built this program: see\n <${url}>" PARENT_SCOPE)
 endfunction()
+
+# The archives that the link took members of, as the map names them:
+# "ARCHIVE(MEMBER)".
+file(STRINGS ${MAP} members REGEX "\\.a\\(")
+list(TRANSFORM members REPLACE "^(.*[ \t])?([^ \t(]+\\.a)\\(.*" "\\2")
+list(REMOVE_DUPLICATES members)
+foreach(archive IN LISTS members)
+    get_filename_component(name ${archive} NAME)
+    if(name STREQUAL "libc.a")
+        file(REAL_PATH ${archive} LIBC)
+    elseif(name STREQUAL "libstdc++.a")
+        file(REAL_PATH ${archive} LIBSTDCXX)
+    endif()
+endforeach()
+if(NOT LIBC OR NOT LIBSTDCXX)
+    message(FATAL_ERROR "${MAP} names no libc.a or no libstdc++.a: the program's link took "
+                        "no C or no C++ runtime that its copyright can name.")
+endif()
 
 # Files of another runtime, named before, must not stay.
 file(REMOVE_RECURSE ${OUT})
