@@ -547,7 +547,10 @@ Given give(Stream stream, int target, const Scratch& scratch,
         end.shared = Descriptor(openFile(end.path, O_WRONLY | O_CREAT | O_TRUNC, newFile));
         if (stream == Stream::FileAfterData) {
             end.data = fileData;
-            static_cast<void>(write(end.shared.get(), end.data.data(), end.data.size()));
+            if (write(end.shared.get(), end.data.data(), end.data.size()) !=
+                static_cast<ssize_t>(end.data.size())) {
+                ADD_FAILURE() << lastError("write " + end.path);
+            }
         }
         break;
     case Stream::AppendFile:
@@ -655,8 +658,9 @@ struct Start {
         (!row.workingDirectoryRemoved || rmdir(start.folder.c_str()) == 0)) {
         execve(start.path.c_str(), argv, envp);
     }
+    // Nothing is left to say it on if this fails.
     const int error = errno;
-    static_cast<void>(write(report, &error, sizeof error));
+    [[maybe_unused]] const ssize_t said = write(report, &error, sizeof error);
     _exit(1);
 }
 

@@ -254,10 +254,13 @@ bool madeForEveryProgram(const Call& call, const Call* previous) {
         // On the descriptor itself: fstat's, or an empty path.
         const bool itself = call.name == "fstat" || (argument(1) == "\"\"" && descriptor >= 0);
         // A folder that the loader has just looked in for a library.
-        const bool searched = previous != nullptr && previous->name == "openat" &&
-                              previous->args.size() > 1 && !named.empty() &&
-                              bytesOf(previous->args.at(1)).starts_with(named + "/") &&
-                              loaderFile(bytesOf(previous->args.at(1)));
+        const std::string folder = named.ends_with('/') ? named : named + "/";
+        const std::string library =
+            previous != nullptr && previous->name == "openat" && previous->args.size() > 1
+                ? bytesOf(previous->args.at(1))
+                : "";
+        const bool searched =
+            named.size() > 1 && library.starts_with(folder) && loaderFile(library);
         return searched || (itself && (descriptor == 1 || loaderFile(pathOf(argument(0)))));
     }
     if (call.name == "ioctl") {
