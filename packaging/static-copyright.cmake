@@ -97,5 +97,11 @@ endif()
 file(READ ${runtime} RUNTIME)
 string(REGEX REPLACE "\n$" "" RUNTIME "${RUNTIME}")
 string(CONFIGURE "${RUNTIME}" RUNTIME @ONLY)
-file(READ ${CMAKE_CURRENT_LIST_DIR}/copyright PERSON_COPYRIGHT)
+# The program's own licence as the copyright format writes it: LICENSE's
+# permission and disclaimer, each line indented, an empty one as " .".
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../LICENSE EXPAT)
+string(REGEX REPLACE "^.*\n\n(Permission)" "\\1" EXPAT "${EXPAT}")
+string(REGEX REPLACE "\n+$" "" EXPAT "${EXPAT}")
+string(REPLACE "\n\n" "\n.\n" EXPAT "${EXPAT}")
+string(REPLACE "\n" "\n " EXPAT " ${EXPAT}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright-static.in ${OUT}/copyright @ONLY)
