@@ -47,9 +47,19 @@ stack_not_executable() {
         { readelf -lW "$1" | grep GNU_STACK; echo "$1: the stack is executable" >&2; return 1; }
 }
 
-# Debian 12's mmdebstrap mounts a machine's /dev/pts with uid=5, which gives
-# every new terminal to that user, so that no other may open the one it
-# made: this hook puts a devpts of the usual kind in its place, which
-# mmdebstrap unmounts as it would its own.
-# shellcheck disable=SC2016,SC2034 # the hook's $1; for the steps
-pts_hook='umount "$1/dev/pts" && mount -t devpts -o newinstance,nosuid,noexec,gid=5,mode=620,ptmxmode=666 devpts "$1/dev/pts"'
+# machine RELEASE TARGET [OPTION...]: a fresh minimal Debian machine that
+# mmdebstrap makes into TARGET (/dev/null: removed once its hooks have run),
+# with apt patient with the archive; OPTIONs are mmdebstrap's. Debian 12's
+# mmdebstrap mounts /dev/pts with uid=5, so that one user owns every new
+# terminal: the first hook mounts a devpts of the usual kind instead. Private
+# mount and PID namespaces end whatever the machine leaves running.
+machine() {
+    local release=$1 target=$2
+    shift 2
+    # shellcheck disable=SC2016 # $1 is the hook's
+    timeout --kill-after=30 2400 unshare --mount --pid --fork --kill-child=SIGTERM -- \
+        mmdebstrap --variant=minbase --aptopt='Acquire::Retries "5"' \
+        --aptopt='Acquire::http::Timeout "30"' --hook-dir=/usr/share/mmdebstrap/hooks/eatmydata \
+        --customize-hook='umount "$1/dev/pts" && mount -t devpts -o newinstance,nosuid,noexec,gid=5,mode=620,ptmxmode=666 devpts "$1/dev/pts"' \
+        "$@" "$release" "$target" </dev/null
+}
