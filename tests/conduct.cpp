@@ -26,6 +26,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include <fstream>
 #include <ios>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -105,8 +107,10 @@ constexpr std::chrono::seconds patience{20};
 constexpr int given = 5;
 constexpr int allocatorReport = given - 1;
 
-// What a file holds before the program starts.
+// What a file or an input pipe holds before the program starts, and what a
+// terminal has had typed ahead, which must all stay unread.
 constexpr std::string_view fileData = "written before the program started\n";
+constexpr std::string_view typedAhead = "typed ahead\n";
 
 // What a failing allocator that was in force, and never asked for memory
 // after the failure, reports.
@@ -149,6 +153,37 @@ std::vector<std::string> readAll(int descriptor, Clock::time_point deadline) {
         }
         pieces.emplace_back(buffer.data(), static_cast<std::size_t>(bytes));
     }
+}
+
+// What is there to read, up to `most` bytes, waiting a moment at most for
+// each piece.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a descriptor, then a size
+std::string pending(int descriptor, std::size_t most) {
+    std::string text;
+    std::array<char, 4096> buffer{};
+    constexpr int moment = 500;
+    for (pollfd ready{.fd = descriptor, .events = POLLIN, .revents = 0};
+         text.size() < most && poll(&ready, 1, moment) > 0 && (ready.revents & POLLIN) != 0;) {
+        const ssize_t bytes = read(descriptor, buffer.data(), buffer.size());
+        if (bytes <= 0) {
+            break;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(bytes));
+    }
+    return text;
+}
+
+// What a terminal in its normal mode shows of the bytes written: each newline
+// as a carriage return and a line feed.
+std::string asShown(std::string_view bytes) {
+    std::string shown;
+    for (const char character : bytes) {
+        if (character == '\n') {
+            shown += '\r';
+        }
+        shown += character;
+    }
+    return shown;
 }
 
 std::string joined(const std::vector<std::string>& pieces) {
@@ -429,7 +464,9 @@ std::vector<std::string> environmentOf(Environment environment) {
         variables = {path, "LANG=xx_YY.UTF-8", "LC_ALL=xx_YY.UTF-8"};
         break;
     case Environment::Odd:
-        variables = {"PERSON=Woody", "HOME=/nonexistent", "POSIXLY_CORRECT=1", "=", "NOEQUALS"};
+        variables = {"PERSON=Woody", "HOME=/nonexistent", "POSIXLY_CORRECT=1",
+                     "COLUMNS=20",   "LINES=2",           "=",
+                     "NOEQUALS"};
         break;
     }
     // A program built with sanitizers gets their options.
@@ -439,6 +476,13 @@ std::vector<std::string> environmentOf(Environment environment) {
         }
     }
     return variables;
+}
+
+// Writes all of `data`, as the test must before the program starts.
+void writeAll(int descriptor, std::string_view data) {
+    if (write(descriptor, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
+        ADD_FAILURE() << lastError("cannot write what the program must find");
+    }
 }
 
 // A terminal, and its settings before the run.
@@ -473,6 +517,12 @@ std::unique_ptr<Pty> openTerminal(bool raw) {
         cfmakeraw(&pty->settings);
         tcsetattr(pty->device.get(), TCSANOW, &pty->settings);
     }
+    writeAll(pty->controller.get(), typedAhead);
+    // The echo comes when the line discipline gets to the input: it is taken
+    // now, so that it cannot come between what the program writes.
+    if (!raw) {
+        pending(pty->controller.get(), asShown(typedAhead).size());
+    }
     return pty;
 }
 
@@ -482,10 +532,11 @@ struct Given {
     Descriptor shared;  // the open file description the program gets, kept to look at
     Descriptor other;   // the test's end of a pipe or socket
     Pty* terminal = nullptr;
-    std::string path;  // a file's
-    std::string data;  // what it held before the run
-    off_t offset = 0;  // its offset then
-    int flags = 0;     // the file status flags then
+    std::string path;     // a file's
+    std::string data;     // what it held before the run
+    off_t offset = 0;     // its offset then
+    int flags = 0;        // the file status flags then
+    struct stat file {};  // what fstat said then
 };
 
 bool isFile(Stream stream) {
@@ -496,19 +547,21 @@ bool isFile(Stream stream) {
 // Whether a write there can succeed.
 bool writable(Stream stream) {
     return stream != Stream::Closed && stream != Stream::DevFull && stream != Stream::ReadFile &&
-           stream != Stream::PipeWithoutReader && stream != Stream::FullNonBlockingPipe;
+           stream != Stream::PipeWithoutReader && stream != Stream::FullNonBlockingPipe &&
+           stream != Stream::SocketWithoutReader;
 }
 
 // A pipe's or socket's two ends, the program's first.
 std::array<Descriptor, 2> connected(Stream stream, bool input) {
     std::array<int, 2> ends{-1, -1};
-    const bool made = stream == Stream::Socket
-                          ? socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) == 0
-                          : pipe2(ends.data(), O_CLOEXEC) == 0;
+    const bool socket = stream == Stream::Socket || stream == Stream::SocketWithoutReader;
+    const int type = stream == Stream::Socket ? SOCK_SEQPACKET : SOCK_STREAM;
+    const bool made = socket ? socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends.data()) == 0
+                             : pipe2(ends.data(), O_CLOEXEC) == 0;
     if (!made) {
         ADD_FAILURE() << lastError("pipe2 or socketpair");
     }
-    const std::size_t programs = input && stream != Stream::Socket ? 0 : 1;
+    const std::size_t programs = input && !socket ? 0 : 1;
     return {Descriptor(ends.at(programs)), Descriptor(ends.at(1 - programs))};
 }
 
@@ -522,6 +575,25 @@ std::string fill(int pipe) {
         filler.append(chunk, 0, static_cast<std::size_t>(bytes));
     }
     return filler;
+}
+
+// A pipe or a socket, the program's end in `end`, filled as the row says.
+void connect(Given& end, bool input) {
+    auto [programs, tests] = connected(end.stream, input);
+    end.shared = std::move(programs);
+    if (end.stream != Stream::PipeWithoutReader && end.stream != Stream::SocketWithoutReader) {
+        end.other = std::move(tests);
+    }
+    if (end.stream == Stream::Pipe && input) {
+        end.data = fileData;
+        writeAll(end.other.get(), end.data);
+    }
+    if (end.stream == Stream::NonBlockingPipe || end.stream == Stream::FullNonBlockingPipe) {
+        setStatusFlags(end.shared.get(), O_NONBLOCK);
+    }
+    if (end.stream == Stream::FullNonBlockingPipe) {
+        end.data = fill(end.shared.get());
+    }
 }
 
 // Opens what the row gives the program as descriptor `target`, as a shell
@@ -547,10 +619,7 @@ Given give(Stream stream, int target, const Scratch& scratch,
         end.shared = Descriptor(openFile(end.path, O_WRONLY | O_CREAT | O_TRUNC, newFile));
         if (stream == Stream::FileAfterData) {
             end.data = fileData;
-            if (write(end.shared.get(), end.data.data(), end.data.size()) !=
-                static_cast<ssize_t>(end.data.size())) {
-                ADD_FAILURE() << lastError("write " + end.path);
-            }
+            writeAll(end.shared.get(), end.data);
         }
         break;
     case Stream::AppendFile:
@@ -563,20 +632,10 @@ Given give(Stream stream, int target, const Scratch& scratch,
     case Stream::PipeWithoutReader:
     case Stream::NonBlockingPipe:
     case Stream::FullNonBlockingPipe:
-    case Stream::Socket: {
-        auto [programs, tests] = connected(stream, input);
-        end.shared = std::move(programs);
-        if (stream != Stream::PipeWithoutReader) {
-            end.other = std::move(tests);
-        }
-        if (stream == Stream::NonBlockingPipe || stream == Stream::FullNonBlockingPipe) {
-            setStatusFlags(end.shared.get(), O_NONBLOCK);
-        }
-        if (stream == Stream::FullNonBlockingPipe) {
-            end.data = fill(end.shared.get());
-        }
+    case Stream::Socket:
+    case Stream::SocketWithoutReader:
+        connect(end, input);
         break;
-    }
     case Stream::Terminal:
     case Stream::RawTerminal: {
         std::unique_ptr<Pty>& pty = ptys.at(stream == Stream::RawTerminal ? 1 : 0);
@@ -593,6 +652,7 @@ Given give(Stream stream, int target, const Scratch& scratch,
     }
     end.offset = lseek(end.shared.get(), 0, SEEK_CUR);
     end.flags = statusFlags(end.shared.get());
+    fstat(end.shared.get(), &end.file);
     return end;
 }
 
@@ -651,7 +711,9 @@ struct Start {
     const rlimit noCore{.rlim_cur = 0, .rlim_max = 0};  // no run leaves a core file behind
     setrlimit(RLIMIT_CORE, &noCore);
     if (row.fileSizeLimit) {
-        const rlimit limit{.rlim_cur = *row.fileSizeLimit, .rlim_max = *row.fileSizeLimit};
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = *row.fileSizeLimit;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (chdir(start.folder.c_str()) == 0 &&
@@ -728,43 +790,52 @@ Outcome launch(const Row& row, Start start, Descriptor record, Descriptor record
 
 // What must come of a run.
 
-std::vector<std::string> linesOf(Lines lines) {
-    const std::string second = expectedOutput().substr(firstLine().size());
-    switch (lines) {
-    case Lines::Both:
-        return {firstLine(), second};
-    case Lines::First:
-        return {firstLine()};
-    case Lines::None:
-        break;
+// The writes that the row expects standard output to take, a line each.
+std::vector<std::string> linesOf(const Row& row) {
+    std::size_t bytes = expectedOutput().size();
+    if (row.lines == Lines::First) {
+        bytes = firstLine().size();
+    } else if (row.lines == Lines::None) {
+        bytes = 0;
+    } else if (row.lines == Lines::UpToLimit) {
+        bytes = std::min(row.fileSizeLimit.value_or(0), bytes);
     }
-    return {};
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < bytes;) {
+        const std::size_t end = std::min(expectedOutput().find('\n', start) + 1, bytes);
+        lines.push_back(expectedOutput().substr(start, end - start));
+        start = end;
+    }
+    return lines;
 }
 
-// The writes to standard error that the row expects to be made, one entry
-// a write: an injected short write is not made.
+// What the program offers standard error, a write each: the error line,
+// after a short write what is left of it, and after an interrupted one the
+// same again. Only the last is made: strace answers the others.
+std::vector<std::string> errorOffers(const Row& row) {
+    if (row.error == 0) {
+        return {};
+    }
+    std::string rest = errorLine(row.error);
+    std::vector<std::string> offers;
+    for (const Fault& fault : row.faults) {
+        if (fault.kind != Fault::CloseFails) {
+            offers.push_back(rest);
+        }
+        if (fault.kind == Fault::ShortErrorWrite) {
+            rest.erase(0, static_cast<std::size_t>(fault.value));
+        }
+    }
+    offers.push_back(rest);
+    return offers;
+}
+
+// The writes to standard error that the row expects to be made.
 std::vector<std::string> errorWrites(const Row& row) {
     if (row.error == 0 || !writable(row.err)) {
         return {};
     }
-    const std::string line = errorLine(row.error);
-    if (row.fault.kind == Fault::ShortErrorWrite) {
-        return {line.substr(static_cast<std::size_t>(row.fault.value))};
-    }
-    return {line};
-}
-
-// What a terminal in its normal mode shows of the bytes written: each newline
-// as a carriage return and a line feed.
-std::string asShown(std::string_view bytes) {
-    std::string shown;
-    for (const char character : bytes) {
-        if (character == '\n') {
-            shown += '\r';
-        }
-        shown += character;
-    }
-    return shown;
+    return {errorOffers(row).back()};
 }
 
 void expectEnding(const Row& row, int status) {
@@ -803,19 +874,34 @@ void expectSameTerminal(const Pty& pty) {
     EXPECT_EQ(changed, std::vector<std::string>{}) << "the terminal's settings that changed";
 }
 
+// A file's bytes and offset after the program wrote `written` at it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a name, then bytes
+void expectFileHolds(const Given& end, const std::string& name, const std::string& written) {
+    const std::string contents = fileContents(end.path);
+    EXPECT_EQ(Bytes(contents), Bytes(end.data + written)) << name << "'s file";
+    const off_t expected = written.empty() ? end.offset : static_cast<off_t>(contents.size());
+    EXPECT_EQ(lseek(end.shared.get(), 0, SEEK_CUR), expected) << name << "'s offset";
+}
+
 // What the program left of a descriptor's open file description: its status
-// flags, and a file's other bytes and offset.
+// flags, its file's mode and time, a file's other bytes and offset, and an
+// input pipe's data.
 void expectLeftAsGiven(const Given& end, int target, const std::string& written) {
     if (end.shared.get() < 0) {
         return;
     }
     const std::string name = "descriptor " + std::to_string(target);
-    EXPECT_EQ(statusFlags(end.shared.get()), end.flags) << name << "'s file status flags";
+    struct stat now {};
+    fstat(end.shared.get(), &now);
+    const std::vector<int> before{end.flags, static_cast<int>(end.file.st_mode)};
+    const std::vector<int> after{statusFlags(end.shared.get()), static_cast<int>(now.st_mode)};
+    EXPECT_EQ(after, before) << name << "'s file status flags and file mode";
+    EXPECT_GE(now.st_mtim.tv_sec, end.file.st_mtim.tv_sec) << name << "'s file, dated back";
     if (isFile(end.stream)) {
-        const std::string after = fileContents(end.path);
-        EXPECT_EQ(Bytes(after), Bytes(end.data + written)) << name << "'s file";
-        const off_t expected = written.empty() ? end.offset : static_cast<off_t>(after.size());
-        EXPECT_EQ(lseek(end.shared.get(), 0, SEEK_CUR), expected) << name << "'s offset";
+        expectFileHolds(end, name, written);
+    } else if (end.stream == Stream::Pipe && end.other.get() >= 0 && target == 0) {
+        EXPECT_EQ(Bytes(pending(end.shared.get(), end.data.size())), Bytes(end.data))
+            << "the input left unread";
     }
 }
 
@@ -847,73 +933,115 @@ std::vector<std::string> writtenTo(const std::vector<Call>& calls, int descripto
     return writes;
 }
 
-// Standard output takes each line in one write, as far as it takes them.
-// Standard error is offered the whole error line once, and after a short or
-// interrupted write what is left of it.
+// Standard output is offered its bytes in order, and takes each line in one
+// write, as far as it takes them; after a write that fails, nothing more is
+// offered there. Standard error is offered what the row expects.
 void expectWrites(const Row& row, const std::vector<Call>& calls) {
-    EXPECT_EQ(asBytes(writtenTo(calls, 1, true)), asBytes(linesOf(row.lines)))
-        << "the writes to standard output";
-    std::vector<std::string> offered;
-    if (row.error != 0) {
-        const std::string line = errorLine(row.error);
-        offered.push_back(line);
-        if (row.fault.kind == Fault::ShortErrorWrite) {
-            offered.push_back(line.substr(static_cast<std::size_t>(row.fault.value)));
-        } else if (row.fault.kind == Fault::InterruptedErrorWrite) {
-            offered.push_back(line);
+    std::size_t taken = 0;
+    bool failed = false;
+    std::vector<Bytes> astray;
+    for (const Call& call : writesTo(calls, 1)) {
+        const std::string offered = call.args.size() > 1 ? bytesOf(call.args.at(1)) : "";
+        if (failed || expectedOutput().compare(taken, offered.size(), offered) != 0) {
+            astray.emplace_back(call.shown.substr(0, quoted));
         }
+        const long long result = call.result.value_or(-1);
+        failed = failed || result < 0;
+        taken += result > 0 ? static_cast<std::size_t>(result) : 0;
     }
-    EXPECT_EQ(asBytes(writtenTo(calls, 2, false)), asBytes(offered))
+    EXPECT_EQ(astray, std::vector<Bytes>{})
+        << "writes to standard output of other bytes than its next, or after one failed";
+    EXPECT_EQ(asBytes(writtenTo(calls, 1, true)), asBytes(linesOf(row)))
+        << "the writes to standard output";
+    EXPECT_EQ(asBytes(writtenTo(calls, 2, false)), asBytes(errorOffers(row)))
         << "the writes offered to standard error";
 }
 
-// Whether strace's fault hits the call that the row aims it at: the close of
-// standard output, or the first write to standard error.
-bool aimedAt(const Row& row, const Call& call) {
+// Whether a fault hits a call: the close of standard output, or a write to
+// standard error.
+bool hits(const Fault& fault, const Call& call) {
     const int descriptor = call.args.empty() ? -1 : descriptorOf(call.args.front());
-    return row.fault.kind == Fault::CloseFails
+    return fault.kind == Fault::CloseFails
                ? call.name == "close" && descriptor == 1
                : (call.name == "write" || call.name == "writev") && descriptor == 2;
 }
 
-// The fault fired once, on the call that the row aims it at.
-void expectFaultHit(const Row& row, const std::vector<Call>& calls) {
+// Each fault fired, on the first call of its kind after the faults before it.
+void expectFaultsHit(const Row& row, const std::vector<Call>& calls) {
     std::vector<Bytes> injected;
-    const Call* first = nullptr;
+    std::vector<Bytes> missed;
+    auto next = row.faults.begin();
     for (const Call& call : calls) {
         if (call.injected) {
             injected.emplace_back(call.shown.substr(0, quoted));
         }
-        if (first == nullptr && row.fault.kind != Fault::None && aimedAt(row, call)) {
-            first = &call;
+        const auto fault = std::find_if(next, row.faults.end(),
+                                        [&](const Fault& each) { return hits(each, call); });
+        if (fault == row.faults.end()) {
+            continue;
         }
+        if (!call.injected) {
+            missed.emplace_back(call.shown.substr(0, quoted));
+        }
+        next = std::next(fault);
     }
-    ASSERT_EQ(injected.size(), row.fault.kind != Fault::None ? 1U : 0U)
+    EXPECT_EQ(injected.size(), row.faults.size())
         << "the calls that strace answered: " << testing::PrintToString(injected);
-    EXPECT_TRUE(first == nullptr || first->injected)
-        << "the fault missed its aim, "
-        << testing::PrintToString(Bytes(first->shown.substr(0, quoted)));
+    EXPECT_EQ(missed, std::vector<Bytes>{}) << "the calls that a fault missed";
 }
 
-// The strace option that injects the row's fault into the call it aims at,
-// counted as strace counts calls: among those of its name, in the record of
-// a run without the fault.
-std::optional<std::string> injection(const Row& row, const std::vector<Call>& calls) {
-    const auto target =
-        std::ranges::find_if(calls, [&](const Call& call) { return aimedAt(row, call); });
-    if (target == calls.end()) {
-        return std::nullopt;
+// strace's options that inject a row's faults, aimed by the records of runs
+// with the faults before each: a fault's call is the first of its kind that
+// none of them took, counted as strace counts calls, among those of its
+// name. strace gives one answer to the calls of a name, so faults that share
+// a name are alike and take calls one after the other.
+class Injections {
+public:
+    // Aims the fault; false if the run made no call that it hits.
+    bool aim(const Fault& fault, const std::vector<Call>& calls) {
+        const auto target = std::ranges::find_if(
+            calls, [&](const Call& call) { return !call.injected && hits(fault, call); });
+        if (target == calls.end()) {
+            return false;
+        }
+        const auto count = std::count_if(calls.begin(), std::next(target), [&](const Call& call) {
+            return call.name == target->name;
+        });
+        std::string answer = "error=" + std::to_string(EINTR);
+        if (fault.kind == Fault::CloseFails) {
+            answer = "error=" + std::to_string(fault.value);
+        } else if (fault.kind == Fault::ShortErrorWrite) {
+            answer = "retval=" + std::to_string(fault.value);
+        }
+        Aim& aim = aims_[target->name];
+        if (aim.first == 0) {
+            aim = {.answer = answer, .first = count, .last = count};
+        } else if (aim.answer == answer && aim.last + 1 == count) {
+            aim.last = count;
+        } else {
+            ADD_FAILURE() << "strace answers every " << target->name << " of a run alike";
+        }
+        return true;
     }
-    const auto count = std::count_if(calls.begin(), std::next(target),
-                                     [&](const Call& call) { return call.name == target->name; });
-    std::string answer = "error=" + std::to_string(EINTR);
-    if (row.fault.kind == Fault::CloseFails) {
-        answer = "error=" + std::to_string(row.fault.value);
-    } else if (row.fault.kind == Fault::ShortErrorWrite) {
-        answer = "retval=" + std::to_string(row.fault.value);
+
+    [[nodiscard]] std::vector<std::string> options() const {
+        std::vector<std::string> options;
+        for (const auto& [name, aim] : aims_) {
+            options.emplace_back("-e");
+            options.push_back("inject=" + name + ":" + aim.answer + ":when=" +
+                              std::to_string(aim.first) + ".." + std::to_string(aim.last));
+        }
+        return options;
     }
-    return "inject=" + target->name + ":" + answer + ":when=" + std::to_string(count);
-}
+
+private:
+    struct Aim {
+        std::string answer;
+        std::ptrdiff_t first = 0;
+        std::ptrdiff_t last = 0;
+    };
+    std::map<std::string, Aim> aims_;
+};
 
 // The program that a row starts.
 std::string programFor(const Row& row) {
@@ -986,7 +1114,7 @@ public:
     void expectAsTheRowSays(const Outcome& outcome) {
         expectEnding(row_, outcome.status);
         const std::array<std::vector<std::string>, 4> writes{std::vector<std::string>{},
-                                                             linesOf(row_.lines), errorWrites(row_),
+                                                             linesOf(row_), errorWrites(row_),
                                                              std::vector<std::string>{}};
         for (std::size_t target = 0; target < ends_.size(); ++target) {
             expectLeftAsGiven(ends_.at(target), static_cast<int>(target),
@@ -997,10 +1125,7 @@ public:
                 expectSameTerminal(*pty);
             }
         }
-        std::error_code error;
-        EXPECT_TRUE(row_.workingDirectoryRemoved ? !std::filesystem::exists(folder(), error)
-                                                 : std::filesystem::is_empty(folder(), error))
-            << "the program left something in its working directory";
+        expectWorkingDirectoryAsGiven();
         expectReceived(writes);
         if (row_.noMemory) {
             allocatorWriter_.reset();
@@ -1009,17 +1134,35 @@ public:
                 << "the failing allocator's report";
         }
         if (run_ == Run::Recorded) {
-            const std::vector<Call> calls = programCalls(outcome.record, program());
-            ASSERT_FALSE(calls.empty()) << "strace recorded no call of " << program() << ": "
-                                        << testing::PrintToString(Bytes(outcome.record));
+            const std::vector<Call> calls = programCalls(outcome.record, program(), folder());
+            constexpr std::size_t start = 4096;
+            ASSERT_FALSE(calls.empty())
+                << "strace recorded no call of " << program() << ": "
+                << testing::PrintToString(Bytes(outcome.record.substr(0, start)));
             expectNothingElse(calls, row_.noMemory ? allocatorReport : -1);
             expectWrites(row_, calls);
-            expectFaultHit(row_, calls);
+            expectFaultsHit(row_, calls);
         }
     }
 
-private:
     [[nodiscard]] std::string folder() const { return scratch_ / "working-directory"; }
+
+private:
+    // The working directory holds what the test put there, and nothing else,
+    // or stays removed.
+    void expectWorkingDirectoryAsGiven() const {
+        std::error_code error;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder(), error)) {
+            if (entry.path().filename() != placed_) {
+                left.push_back(entry.path().filename().string());
+            }
+        }
+        EXPECT_EQ(left, std::vector<std::string>{})
+            << "what the program left in its working directory";
+        EXPECT_EQ(std::filesystem::exists(folder(), error), !row_.workingDirectoryRemoved)
+            << "the working directory, there or removed";
+    }
 
     // What a dynamically linked program needs in its environment to take the
     // failing allocator, and where the allocator reports.
@@ -1042,10 +1185,10 @@ private:
     // strace's command, recording into `fifo`, up to the program's name. The
     // program alone gets the failing allocator's variables. strace finds a
     // bare name on the PATH of its own environment, `env`, and passes the
-    // row's PATH on.
+    // row's PATH on; it finds a relative path from the working directory.
     std::vector<std::string> straceCommand(const std::string& fifo,
                                            const std::vector<std::string>& options,
-                                           std::vector<std::string>& env) const {
+                                           std::vector<std::string>& env) {
         std::vector<std::string> command{stracePath().value_or("strace")};
         command.insert(command.end(), recordOptions.begin(), recordOptions.end());
         command.insert(command.end(), {"-o", fifo});
@@ -1053,7 +1196,13 @@ private:
         for (const std::string& variable : allocatorEnvironment()) {
             command.insert(command.end(), {"-E", variable});
         }
-        if (row_.argv0 != nullptr) {
+        if (row_.argv0 != nullptr &&
+            std::string_view(row_.argv0).find('/') != std::string_view::npos) {
+            const std::filesystem::path link = std::filesystem::path(folder()) / row_.argv0;
+            std::filesystem::create_directories(link.parent_path());
+            std::filesystem::create_symlink(std::filesystem::absolute(program()), link);
+            placed_ = std::filesystem::path(row_.argv0).begin()->string();
+        } else if (row_.argv0 != nullptr) {
             const std::string bin = scratch_ / "bin";
             std::filesystem::create_directory(bin);
             std::filesystem::create_symlink(std::filesystem::absolute(program()),
@@ -1097,13 +1246,17 @@ private:
         }
     }
 
-    // What a terminal shows of the writes to the descriptors that it is.
+    // What a terminal shows of the writes to the descriptors that it is; what
+    // was typed ahead stays unread.
     void expectShown(Pty& pty, bool raw, const std::array<std::vector<std::string>, 4>& writes,
                      Clock::time_point deadline) const {
         std::string written;
         for (std::size_t target = 0; target < ends_.size(); ++target) {
             written += ends_.at(target).terminal == &pty ? joined(writes.at(target)) : "";
         }
+        EXPECT_EQ(Bytes(pending(pty.device.get(), typedAhead.size())),
+                  Bytes(std::string(typedAhead)))
+            << "the input typed ahead, left unread";
         pty.device.reset();
         EXPECT_EQ(Bytes(joined(readAll(pty.controller.get(), deadline))),
                   Bytes(raw ? written : asShown(written)))
@@ -1117,6 +1270,7 @@ private:
     std::array<Given, 4> ends_;
     Descriptor allocator_;  // the test's end of the failing allocator's report
     Descriptor allocatorWriter_;
+    std::string placed_;  // what the test put in the working directory
 };
 
 }  // namespace
@@ -1125,29 +1279,32 @@ void expectConduct(const Row& row, Run run) {
     // Mistakes in the row itself.
     ASSERT_FALSE(row.processOne && row.argv0 != nullptr)
         << row.name << ": unshare, which starts process 1, gives it its path as argv[0]";
-    ASSERT_FALSE(row.processOne && row.fault.kind != Fault::None)
+    ASSERT_FALSE(row.processOne && !row.faults.empty())
         << row.name << ": strace counts the calls of unshare's child too, so it cannot aim a fault";
-    ASSERT_FALSE(run == Run::AsStarted && row.fault.kind != Fault::None)
-        << row.name << ": strace injects the fault, so the row runs only recorded";
+    ASSERT_FALSE(run == Run::AsStarted && !row.faults.empty())
+        << row.name << ": strace injects the faults, so the row runs only recorded";
+    ASSERT_FALSE(row.workingDirectoryRemoved && row.argv0 != nullptr &&
+                 std::string_view(row.argv0).find('/') != std::string_view::npos)
+        << row.name << ": a relative path in argv[0] needs the working directory";
     if (lacksNeeds(row, run)) {
         return;
     }
-    std::vector<std::string> straceOptions;
-    if (row.fault.kind != Fault::None) {
-        Row withoutFault = row;
-        withoutFault.fault = {};
-        Session dryRun(withoutFault, run);
-        const Outcome outcome = dryRun.start({});
-        const std::optional<std::string> aim =
-            injection(row, programCalls(outcome.record, dryRun.program()));
-        if (!aim) {
-            ADD_FAILURE() << "without the fault, the program makes no call for it to hit";
+    // Each fault aimed by a run with those before it.
+    Injections injections;
+    for (std::size_t count = 0; count < row.faults.size(); ++count) {
+        Row before = row;
+        before.faults.resize(count);
+        Session dryRun(before, run);
+        const Outcome outcome = dryRun.start(injections.options());
+        if (!injections.aim(row.faults.at(count),
+                            programCalls(outcome.record, dryRun.program(), dryRun.folder()))) {
+            ADD_FAILURE() << "with the faults before it, the program makes no call for fault "
+                          << count + 1 << " to hit";
             return;
         }
-        straceOptions = {"-e", *aim};
     }
     Session session(row, run);
-    session.expectAsTheRowSays(session.start(straceOptions));
+    session.expectAsTheRowSays(session.start(injections.options()));
 }
 
 const std::string& expectedOutput() {

@@ -26,13 +26,15 @@ enum class Stream : std::uint8_t {
     FileAfterData,        // { echo ...; person; } > FILE: data, and the offset past it
     AppendFile,           // >> FILE, a file that holds data
     ReadFile,             // < FILE, a file that holds data
-    Pipe,                 // | reader; for input, a writer that stays open and silent
+    Pipe,                 // | reader; for input, a writer that stays open with data unread
     PipeWithoutReader,    // a pipe whose reader has gone
     NonBlockingPipe,      // a pipe with O_NONBLOCK set, as another program may leave it
     FullNonBlockingPipe,  // the same, with no room left
     Socket,               // a sequenced-packet socket, which keeps write boundaries
-    Terminal,             // a terminal in its normal mode, one for every stream that names it
-    RawTerminal,          // a terminal in raw mode
+    SocketWithoutReader,  // a stream socket whose reader has gone
+    Terminal,             // a terminal in its normal mode, one for every stream that names it,
+                          // with input typed ahead
+    RawTerminal,          // a terminal in raw mode, with input typed ahead
 };
 
 // The program's environment.
@@ -42,22 +44,24 @@ enum class Environment : std::uint8_t {
     Full,           // the runner's own, as a login shell's, less the dynamic loader's
     German,         // a German locale, which must translate nothing
     UnknownLocale,  // a locale that is not installed, as ssh may pass on from another machine
-    Odd,            // variables the program might misread, and entries that are none
+    Odd,            // variables the program might heed, such as a narrow COLUMNS, and
+                    // entries that are none
 };
 
-// A fault that strace injects, where the call is made.
+// A fault that strace injects into the first call of its kind that no
+// earlier fault of the row took.
 struct Fault {
     enum Kind : std::uint8_t {
-        None,
         CloseFails,             // closing standard output fails with the errno `value`
-        ShortErrorWrite,        // the first write to standard error takes `value` bytes
-        InterruptedErrorWrite,  // the first write to standard error is interrupted
-    } kind = None;
+        ShortErrorWrite,        // a write to standard error takes `value` bytes
+        InterruptedErrorWrite,  // a write to standard error is interrupted
+    } kind;
     long value = 0;
 };
 
-// What reaches standard output.
-enum class Lines : std::uint8_t { Both, First, None };
+// What reaches standard output: the lines, or as much as the file-size limit
+// lets through.
+enum class Lines : std::uint8_t { Both, First, None, UpToLimit };
 
 struct Row {
     const char* name;
@@ -73,9 +77,9 @@ struct Row {
     bool workingDirectoryRemoved = false;
     mode_t umask = 022;
     std::vector<int> ignoredSignals = {};           // every other signal has its default action
-    std::optional<std::size_t> fileSizeLimit = {};  // in bytes
+    std::optional<std::size_t> fileSizeLimit = {};  // in bytes, the soft limit
     bool processOne = false;                        // process 1 of a new PID namespace
-    Fault fault = {};
+    std::vector<Fault> faults = {};                 // in the order the program meets them
     bool noMemory = false;  // every allocation fails once standard output has failed
 
     // What must come of it.

@@ -10,6 +10,7 @@
 // allocations the program tried after the failure, and whether one made then
 // was refused, which shows that the allocator was in force.
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers): ferror_unlocked is not C++
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -24,13 +25,23 @@
 
 namespace {
 
-// Set once closing standard output has failed.
-bool closeFailed = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+// Set once a write to standard output, or its close, has failed.
+bool failed = false;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 // Allocations tried since standard output failed.
 std::size_t tried = 0;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-// The stream's error flag is set by the write that failed.
-bool outputFailed() { return closeFailed || ferror_unlocked(stdout) != 0; }
+// The C library's own writes, which stdio makes, set the stream's error flag
+// when they fail; the program's own go through the replacements below.
+bool outputFailed() { return failed || ferror_unlocked(stdout) != 0; }
+
+// Notes a call on standard output that failed, and passes its result on.
+template <typename Result>
+Result watched(int descriptor, Result result) {
+    if (descriptor == STDOUT_FILENO && result < 0) {
+        failed = true;
+    }
+    return result;
+}
 
 // A line of the report, written without memory, which may be refused.
 void report(std::string_view line, std::string_view number = "") {
@@ -83,11 +94,20 @@ extern "C" {
 int PERSON_LIBC_CLOSE(int descriptor);
 
 int PERSON_REPLACEMENT(close)(int descriptor) {
-    const int result = PERSON_LIBC_CLOSE(descriptor);
-    if (descriptor == STDOUT_FILENO && result != 0) {
-        closeFailed = true;
-    }
-    return result;
+    return watched(descriptor, PERSON_LIBC_CLOSE(descriptor));
 }
+
+// write and writev make the system call themselves, which needs no lookup of
+// the C library's.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-vararg): syscall is variadic
+ssize_t PERSON_REPLACEMENT(write)(int descriptor, const void* bytes, std::size_t size) {
+    return watched(descriptor, static_cast<ssize_t>(syscall(SYS_write, descriptor, bytes, size)));
+}
+
+ssize_t PERSON_REPLACEMENT(writev)(int descriptor, const iovec* pieces, int count) {
+    return watched(descriptor,
+                   static_cast<ssize_t>(syscall(SYS_writev, descriptor, pieces, count)));
+}
+// NOLINTEND(cppcoreguidelines-pro-type-vararg)
 }  // extern "C"
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)

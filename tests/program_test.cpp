@@ -27,12 +27,15 @@ Fault closeFails(int error) { return {.kind = Fault::CloseFails, .value = error}
 Fault shortErrorWrite(std::size_t taken) {
     return {.kind = Fault::ShortErrorWrite, .value = static_cast<long>(taken)};
 }
+const Fault interruptedErrorWrite{.kind = Fault::InterruptedErrorWrite};
 
 // The settings that change what the program meets, each in a few rows, and
 // mixed, so that no setting stays the same on every path.
 std::vector<Row> rows() {
     const std::size_t lineSize = errorLine(ENOSPC).size();
     const std::size_t firstLineSize = firstLine().size();
+    // A limit that falls within the second line, which the file takes in part.
+    const std::size_t partOfSecondLine = firstLineSize + 10;
     return {
         // Where its output goes.
         {.name = "NewFile", .out = Stream::NewFile},
@@ -53,11 +56,14 @@ std::vector<Row> rows() {
         {.name = "InputOpenPipe", .in = Stream::Pipe, .out = Stream::Pipe},
         {.name = "InputClosed", .in = Stream::Closed},
         {.name = "DescriptorThreeOpen", .three = Stream::ReadFile},
+        {.name = "DescriptorThreeForWriting", .out = Stream::Pipe, .three = Stream::AppendFile},
         {.name = "Options", .args = {"-h", "--help", "--version", "-v"}},
         {.name = "Operands", .args = {"Woody", "Pride", "99", "true", "", std::string(4096, 'a')}},
         {.name = "BareName", .argv0 = "person"},
+        {.name = "RelativePath", .out = Stream::Pipe, .argv0 = "build/person"},
         {.name = "LoginShellName", .argv0 = "-person", .environment = Environment::Full},
         {.name = "NoEnvironment", .environment = Environment::None},
+        {.name = "NoEnvironmentOnPipe", .out = Stream::Pipe, .environment = Environment::None},
         {.name = "FullEnvironment",
          .in = Stream::Terminal,
          .out = Stream::Terminal,
@@ -65,10 +71,11 @@ std::vector<Row> rows() {
          .environment = Environment::Full},
         {.name = "GermanLocale", .in = Stream::ReadFile, .environment = Environment::German},
         {.name = "LocaleNotInstalled", .environment = Environment::UnknownLocale},
-        {.name = "OddEnvironment", .environment = Environment::Odd},
+        {.name = "OddEnvironment", .out = Stream::RawTerminal, .environment = Environment::Odd},
         {.name = "WorkingDirectoryRemoved", .workingDirectoryRemoved = true},
         {.name = "Umask077", .out = Stream::NewFile, .umask = 077},
         {.name = "PipeSignalIgnored", .out = Stream::Pipe, .ignoredSignals = {SIGPIPE}},
+        {.name = "AsProcessOne", .out = Stream::Pipe, .processOne = true},
 
         // Write errors, reported on every kind of standard error.
         {.name = "FullDisk",
@@ -88,7 +95,7 @@ std::vector<Row> rows() {
         {.name = "FullDiskErrorAfterData",
          .out = Stream::DevFull,
          .err = Stream::FileAfterData,
-         .argv0 = "person",
+         .argv0 = "personne",
          .environment = Environment::None,
          .lines = Lines::None,
          .status = 1,
@@ -113,6 +120,12 @@ std::vector<Row> rows() {
         {.name = "FullDiskErrorOnFullDisk",
          .out = Stream::DevFull,
          .err = Stream::DevFull,
+         .lines = Lines::None,
+         .status = 1,
+         .error = ENOSPC},
+        {.name = "FullDiskErrorOnFullPipe",
+         .out = Stream::DevFull,
+         .err = Stream::FullNonBlockingPipe,
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
@@ -154,6 +167,12 @@ std::vector<Row> rows() {
          .lines = Lines::First,
          .status = 1,
          .error = EFBIG},
+        {.name = "PartOfSecondLineTooLarge",
+         .ignoredSignals = {SIGXFSZ},
+         .fileSizeLimit = partOfSecondLine,
+         .lines = Lines::UpToLimit,
+         .status = 1,
+         .error = EFBIG},
         // As process 1 no signal ends it, so the writes fail.
         {.name = "PipeWithoutReaderAsProcessOne",
          .out = Stream::PipeWithoutReader,
@@ -174,73 +193,91 @@ std::vector<Row> rows() {
          .out = Stream::PipeWithoutReader,
          .lines = Lines::None,
          .signal = SIGPIPE},
+        {.name = "SocketWithoutReader",
+         .out = Stream::SocketWithoutReader,
+         .lines = Lines::None,
+         .signal = SIGPIPE},
         {.name = "FileSizeLimit",
          .err = Stream::Terminal,
          .fileSizeLimit = firstLineSize,
          .lines = Lines::First,
          .signal = SIGXFSZ},
+        {.name = "FileSizeLimitWithinALine",
+         .fileSizeLimit = partOfSecondLine,
+         .lines = Lines::UpToLimit,
+         .signal = SIGXFSZ},
 
         // A close that fails, as on NFS or under a quota, and a number that
         // the C library has no text for.
-        {.name = "CloseFailsWithIoError", .fault = closeFails(EIO), .status = 1, .error = EIO},
+        {.name = "CloseFailsWithIoError", .faults = {closeFails(EIO)}, .status = 1, .error = EIO},
         {.name = "CloseFailsWithFullDisk",
          .out = Stream::AppendFile,
          .err = Stream::Socket,
-         .fault = closeFails(ENOSPC),
+         .faults = {closeFails(ENOSPC)},
          .status = 1,
          .error = ENOSPC},
         {.name = "CloseFailsOverQuota",
          .err = Stream::NewFile,
-         .fault = closeFails(EDQUOT),
+         .faults = {closeFails(EDQUOT)},
          .status = 1,
          .error = EDQUOT},
         {.name = "CloseFailsWithStaleHandle",
          .in = Stream::Terminal,
          .err = Stream::Terminal,
-         .fault = closeFails(ESTALE),
+         .faults = {closeFails(ESTALE)},
          .status = 1,
          .error = ESTALE},
         {.name = "CloseFailsWithUnnamedErrno",
-         .fault = closeFails(4095),
+         .faults = {closeFails(4095)},
          .status = 1,
          .error = 4095},
 
         // A descriptor may take part of the error line, or be interrupted
-        // before taking any: the rest follows, once.
+        // before taking any: the rest follows, until the line is whole.
         {.name = "ErrorWriteTakesOneByte",
          .out = Stream::DevFull,
          .err = Stream::Socket,
-         .fault = shortErrorWrite(1),
+         .faults = {shortErrorWrite(1)},
+         .lines = Lines::None,
+         .status = 1,
+         .error = ENOSPC},
+        {.name = "ErrorWriteTakesOneByteTwice",
+         .out = Stream::DevFull,
+         .faults = {shortErrorWrite(1), shortErrorWrite(1)},
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
         {.name = "ErrorWriteTakesFirstPiece",
          .out = Stream::DevFull,
-         .fault = shortErrorWrite(19),
+         .faults = {shortErrorWrite(19)},
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
         {.name = "ErrorWriteTakesHalf",
          .out = Stream::DevFull,
          .err = Stream::AppendFile,
-         .fault = shortErrorWrite(lineSize / 2),
+         .faults = {shortErrorWrite(lineSize / 2)},
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
         {.name = "ErrorWriteTakesAllButNewline",
          .out = Stream::DevFull,
          .err = Stream::Terminal,
-         .fault = shortErrorWrite(lineSize - 1),
+         .faults = {shortErrorWrite(lineSize - 1)},
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
         {.name = "ErrorWriteInterrupted",
          .out = Stream::DevFull,
          .err = Stream::Socket,
-         .fault = {.kind = Fault::InterruptedErrorWrite},
+         .faults = {interruptedErrorWrite},
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
+        {.name = "CloseFailsThenErrorWriteShort",
+         .faults = {closeFails(EIO), shortErrorWrite(5)},
+         .status = 1,
+         .error = EIO},
 
         // Memory may be what ran out: the report needs none, also for an errno
         // that the C library has no text for (a sandbox's, or a driver's
@@ -251,14 +288,19 @@ std::vector<Row> rows() {
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
+        {.name = "CloseFailsWithIoErrorWithoutMemory",
+         .faults = {closeFails(EIO)},
+         .noMemory = true,
+         .status = 1,
+         .error = EIO},
         {.name = "CloseFailsWithErrno4095WithoutMemory",
-         .fault = closeFails(4095),
+         .faults = {closeFails(4095)},
          .noMemory = true,
          .status = 1,
          .error = 4095},
         {.name = "CloseFailsWithErrno512WithoutMemory",
          .err = Stream::Socket,
-         .fault = closeFails(512),
+         .faults = {closeFails(512)},
          .noMemory = true,
          .status = 1,
          .error = 512},
@@ -271,7 +313,7 @@ std::vector<Row> startedRows() {
     std::vector<Row> started;
     const std::vector<Row> all = rows();
     std::ranges::copy_if(all, std::back_inserter(started),
-                         [](const Row& row) { return row.fault.kind == Fault::None; });
+                         [](const Row& row) { return row.faults.empty(); });
     return started;
 }
 

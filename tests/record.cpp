@@ -48,7 +48,7 @@ struct Kind {
     std::string_view calls;
 };
 
-constexpr std::array<Kind, 13> forbidden{{
+constexpr std::array<Kind, 16> forbidden{{
     {.what = "reads",
      .calls = "read readv pread64 preadv preadv2 recvfrom recvmsg recvmmsg getdents getdents64 "
               "readlink readlinkat readahead"},
@@ -81,6 +81,13 @@ constexpr std::array<Kind, 13> forbidden{{
               "getresuid getresgid getgroups getsid getpgid getpgrp "
               "uname sysinfo getcpu sched_getaffinity getrusage "
               "getpriority capget"},
+    {.what = "changes a file's mode, owner or times",
+     .calls = "chmod fchmod fchmodat fchmodat2 chown fchown lchown fchownat utime utimes "
+              "utimensat futimesat setxattr lsetxattr fsetxattr removexattr lremovexattr "
+              "fremovexattr"},
+    {.what = "syncs the file systems",
+     .calls = "sync syncfs fsync fdatasync sync_file_range msync"},
+    {.what = "changes a limit", .calls = "setrlimit prlimit64"},
     {.what = "starts another process or program",
      .calls = "fork vfork clone clone3 execve execveat ptrace"},
 }};
@@ -269,6 +276,9 @@ bool madeForEveryProgram(const Call& call, const Call* previous) {
     if (call.name == "futex") {
         return argument(1).starts_with("FUTEX_WAKE");
     }
+    if (call.name == "prlimit64") {
+        return argument(2) == "NULL";  // asks, changes nothing
+    }
     return call.name == "fcntl" && argument(1).starts_with("F_GET");
 }
 
@@ -296,28 +306,39 @@ std::string bytesOf(std::string_view argument) {
     return bytes;
 }
 
-std::vector<Call> programCalls(std::string_view record, const std::string& program) {
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a program, then a folder
+std::vector<Call> programCalls(std::string_view record, const std::string& program,
+                               const std::string& directory) {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(program, error);
+    const auto startsProgram = [&](const std::string& path) {
+        return std::filesystem::canonical(std::filesystem::path(directory) / path, error) == target;
+    };
     std::vector<Call> calls;
     std::string pid;
+    std::string starting;  // a process whose execve of the program strace split in two
     std::istringstream lines{std::string(record)};
     for (std::string line; std::getline(lines, line);) {
         // Each line starts with the process's number.
-        const std::size_t space = line.find(' ');
-        const std::size_t text = line.find_first_not_of(' ', space);
-        Call call;
-        if (text == std::string::npos || !parse(std::string_view(line).substr(text), call)) {
+        const std::string number = line.substr(0, line.find(' '));
+        const std::size_t text = line.find_first_not_of(' ', number.size());
+        if (text == std::string::npos) {
             continue;
         }
-        call.shown = decoded(line);
-        if (!pid.empty()) {
-            if (line.substr(0, space) == pid) {
-                calls.push_back(call);
+        const std::string_view rest = std::string_view(line).substr(text);
+        Call call;
+        if (!pid.empty() && number == pid && parse(rest, call)) {
+            call.shown = decoded(line);
+            calls.push_back(call);
+        } else if (pid.empty() && number == starting && rest.starts_with("<... execve resumed>")) {
+            pid = rest.ends_with("= 0") ? number : "";
+        } else if (pid.empty() && parse(rest, call) && call.name == "execve" &&
+                   !call.args.empty() && startsProgram(bytesOf(call.args.front()))) {
+            if (call.result == 0) {
+                pid = number;
+            } else if (rest.find("<unfinished ...>") != std::string_view::npos) {
+                starting = number;
             }
-        } else if (call.name == "execve" && call.result == 0 && !call.args.empty() &&
-                   std::filesystem::canonical(bytesOf(call.args.front()), error) == target) {
-            pid = line.substr(0, space);
         }
     }
     return calls;

@@ -24,9 +24,10 @@ struct Call {
     std::string shown;      // the whole line, its strings and paths decoded
 };
 
-// The calls of the process that started PROGRAM (a path that resolves to it),
-// from that start on.
-std::vector<Call> programCalls(std::string_view record, const std::string& program);
+// The calls of the process that started PROGRAM (a path that resolves to it,
+// from DIRECTORY where relative), from that start on.
+std::vector<Call> programCalls(std::string_view record, const std::string& program,
+                               const std::string& directory);
 
 // The descriptor that an argument names ("1</dev/pts/0>"), or -1.
 int descriptorOf(std::string_view argument);
