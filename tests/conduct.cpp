@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <ios>
@@ -107,10 +108,11 @@ constexpr std::chrono::seconds patience{20};
 constexpr int given = 5;
 constexpr int allocatorReport = given - 1;
 
-// What a file or an input pipe holds before the program starts, and what a
-// terminal has had typed ahead, which must all stay unread.
-constexpr std::string_view fileData = "written before the program started\n";
+// What a terminal has had typed ahead, which must stay unread, as what
+// files and pipes hold before the program starts.
 constexpr std::string_view typedAhead = "typed ahead\n";
+// What the test sends on a socket after the program, as another writer.
+constexpr std::string_view sentAfter = "sent after the run\n";
 
 // What a failing allocator that was in force, and never asked for memory
 // after the failure, reports.
@@ -253,6 +255,17 @@ int waitFor(pid_t child) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    return names;
 }
 
 // Runs a command of the machine's with no input, output or environment, and
@@ -435,7 +448,8 @@ bool lacksNeeds(const Row& row, Run run) {
 
 // The settings of a row, made real.
 
-std::vector<std::string> environmentOf(Environment environment) {
+// The environment, with HOME, where the row has one, at `home`.
+std::vector<std::string> environmentOf(Environment environment, const std::string& home) {
     const std::string path = "PATH=/usr/local/bin:/usr/bin:/bin";
     std::vector<std::string> variables;
     switch (environment) {
@@ -444,15 +458,24 @@ std::vector<std::string> environmentOf(Environment environment) {
     case Environment::Small:
         variables = {path};
         break;
-    case Environment::Full: {
-        for (char* const* variable = environ; *variable != nullptr;
-             variable = std::next(variable)) {
-            if (!std::string_view(*variable).starts_with("LD_")) {
-                variables.emplace_back(*variable);
-            }
-        }
-        return variables;
-    }
+    case Environment::Full:
+        variables = {"PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games",
+                     "HOME=" + home,
+                     "USER=ada",
+                     "LOGNAME=ada",
+                     "SHELL=/bin/bash",
+                     "TERM=xterm-256color",
+                     "COLORTERM=truecolor",
+                     "LANG=C.UTF-8",
+                     "SHLVL=1",
+                     "MAIL=/var/mail/ada",
+                     "EDITOR=nano",
+                     "PAGER=less",
+                     "LESS=-R",
+                     "LS_COLORS=rs=0:di=01;34:ln=01;36",
+                     "XDG_SESSION_TYPE=tty",
+                     "_=/usr/bin/person"};
+        break;
     case Environment::German:
         variables = {path, "LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"};
         // A locale generated into a private folder is found there.
@@ -541,14 +564,18 @@ struct Given {
 
 bool isFile(Stream stream) {
     return stream == Stream::NewFile || stream == Stream::FileAfterData ||
-           stream == Stream::AppendFile || stream == Stream::ReadFile;
+           stream == Stream::AppendFile || stream == Stream::AppendFileAfterARun ||
+           stream == Stream::ReadFile || stream == Stream::ReadFileAtEnd;
 }
+
+// Standard error as the row gives it: 2>&1 gives standard output's.
+Stream errorStream(const Row& row) { return row.err == Stream::SameAsOutput ? row.out : row.err; }
 
 // Whether a write there can succeed.
 bool writable(Stream stream) {
     return stream != Stream::Closed && stream != Stream::DevFull && stream != Stream::ReadFile &&
-           stream != Stream::PipeWithoutReader && stream != Stream::FullNonBlockingPipe &&
-           stream != Stream::SocketWithoutReader;
+           stream != Stream::ReadFileAtEnd && stream != Stream::PipeWithoutReader &&
+           stream != Stream::FullNonBlockingPipe && stream != Stream::SocketWithoutReader;
 }
 
 // A pipe's or socket's two ends, the program's first.
@@ -588,11 +615,19 @@ void connect(Given& end, bool input) {
         end.data = fileData;
         writeAll(end.other.get(), end.data);
     }
-    if (end.stream == Stream::NonBlockingPipe || end.stream == Stream::FullNonBlockingPipe) {
+    if (end.stream == Stream::NonBlockingPipe || end.stream == Stream::FullNonBlockingPipe ||
+        end.stream == Stream::NonBlockingPipeWithRoomForALine) {
         setStatusFlags(end.shared.get(), O_NONBLOCK);
     }
     if (end.stream == Stream::FullNonBlockingPipe) {
         end.data = fill(end.shared.get());
+    }
+    // A pipe of one page, which a write may fill up when the page has room.
+    if (end.stream == Stream::NonBlockingPipeWithRoomForALine) {
+        const long page = sysconf(_SC_PAGESIZE);
+        shrinkPipe(end.shared.get(), static_cast<int>(page));
+        end.data = std::string(static_cast<std::size_t>(page) - firstLine().size(), 'x');
+        writeAll(end.shared.get(), end.data);
     }
 }
 
@@ -603,7 +638,7 @@ Given give(Stream stream, int target, const Scratch& scratch,
     Given end;
     end.stream = stream;
     end.path = scratch / ("descriptor-" + std::to_string(target));
-    const bool input = target == 0 || stream == Stream::ReadFile;
+    const bool input = target == 0 || stream == Stream::ReadFile || stream == Stream::ReadFileAtEnd;
     constexpr mode_t newFile = 0666;
     switch (stream) {
     case Stream::Closed:
@@ -623,14 +658,23 @@ Given give(Stream stream, int target, const Scratch& scratch,
         }
         break;
     case Stream::AppendFile:
+    case Stream::AppendFileAfterARun:
     case Stream::ReadFile:
-        end.data = fileData;
+    case Stream::ReadFileAtEnd:
+        end.data = stream == Stream::AppendFileAfterARun ? expectedOutput() : fileData;
         std::ofstream(end.path, std::ios::binary) << end.data;
         end.shared = Descriptor(openFile(end.path, input ? O_RDONLY : O_WRONLY | O_APPEND));
+        if (stream == Stream::ReadFileAtEnd) {
+            lseek(end.shared.get(), 0, SEEK_END);
+        }
         break;
+    case Stream::SameAsOutput:
+        ADD_FAILURE() << "only standard error can be standard output's";
+        return end;
     case Stream::Pipe:
     case Stream::PipeWithoutReader:
     case Stream::NonBlockingPipe:
+    case Stream::NonBlockingPipeWithRoomForALine:
     case Stream::FullNonBlockingPipe:
     case Stream::Socket:
     case Stream::SocketWithoutReader:
@@ -708,12 +752,15 @@ struct Start {
         control(start.controllingTerminal, TIOCSCTTY, nullptr);
     }
     umask(row.umask);
-    const rlimit noCore{.rlim_cur = 0, .rlim_max = 0};  // no run leaves a core file behind
-    setrlimit(RLIMIT_CORE, &noCore);
+    // No core file, as Debian's users have none: the soft limit at 0.
+    rlimit limit{};
+    getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &limit);
     if (row.fileSizeLimit) {
-        rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = *row.fileSizeLimit;
+        limit.rlim_max = row.softLimitOnly ? limit.rlim_max : limit.rlim_cur;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (chdir(start.folder.c_str()) == 0 &&
@@ -832,7 +879,7 @@ std::vector<std::string> errorOffers(const Row& row) {
 
 // The writes to standard error that the row expects to be made.
 std::vector<std::string> errorWrites(const Row& row) {
-    if (row.error == 0 || !writable(row.err)) {
+    if (row.error == 0 || !writable(errorStream(row))) {
         return {};
     }
     return {errorOffers(row).back()};
@@ -871,6 +918,9 @@ void expectSameTerminal(const Pty& pty) {
     compare("output speed", cfgetospeed(&now), cfgetospeed(&was));
     compare("rows", size.ws_row, pty.size.ws_row);
     compare("columns", size.ws_col, pty.size.ws_col);
+    int exclusive = 0;
+    control(pty.device.get(), TIOCGEXCL, &exclusive);
+    compare("exclusive use", exclusive, 0);
     EXPECT_EQ(changed, std::vector<std::string>{}) << "the terminal's settings that changed";
 }
 
@@ -884,9 +934,10 @@ void expectFileHolds(const Given& end, const std::string& name, const std::strin
 }
 
 // What the program left of a descriptor's open file description: its status
-// flags, its file's mode and time, a file's other bytes and offset, and an
-// input pipe's data.
-void expectLeftAsGiven(const Given& end, int target, const std::string& written) {
+// flags, its file's mode and time, which is no later than `ended`, a file's
+// other bytes and offset, and an input pipe's data.
+void expectLeftAsGiven(const Given& end, int target, const std::string& written,
+                       std::time_t ended) {
     if (end.shared.get() < 0) {
         return;
     }
@@ -896,7 +947,10 @@ void expectLeftAsGiven(const Given& end, int target, const std::string& written)
     const std::vector<int> before{end.flags, static_cast<int>(end.file.st_mode)};
     const std::vector<int> after{statusFlags(end.shared.get()), static_cast<int>(now.st_mode)};
     EXPECT_EQ(after, before) << name << "'s file status flags and file mode";
-    EXPECT_GE(now.st_mtim.tv_sec, end.file.st_mtim.tv_sec) << name << "'s file, dated back";
+    const std::vector<std::time_t> times{end.file.st_mtim.tv_sec, now.st_mtim.tv_sec, ended};
+    EXPECT_TRUE(std::ranges::is_sorted(times))
+        << name
+        << "'s file's time, then, after the run, and now: " << testing::PrintToString(times);
     if (isFile(end.stream)) {
         expectFileHolds(end, name, written);
     } else if (end.stream == Stream::Pipe && end.other.get() >= 0 && target == 0) {
@@ -908,12 +962,14 @@ void expectLeftAsGiven(const Given& end, int target, const std::string& written)
 // No call beyond what the C library makes for every program.
 void expectNothingElse(const std::vector<Call>& calls, int reportTo) {
     std::vector<Bytes> elsewhere;
-    const Call* previous = nullptr;
+    Context context{.previous = nullptr, .loading = true, .reportTo = reportTo};
     for (const Call& call : calls) {
-        if (const std::optional<std::string> why = somethingElse(call, previous, reportTo)) {
+        // The thread's start-up comes once the loader is done.
+        context.loading = context.loading && call.name != "set_tid_address";
+        if (const std::optional<std::string> why = somethingElse(call, context)) {
             elsewhere.emplace_back(*why + ": " + call.shown.substr(0, quoted));
         }
-        previous = &call;
+        context.previous = &call;
     }
     EXPECT_EQ(elsewhere, std::vector<Bytes>{})
         << "calls beyond what the C library makes for every program";
@@ -1061,9 +1117,21 @@ public:
     Session(const Row& row, Run run) : row_(row), run_(run) {
         const std::array<Stream, 4> streams{row.in, row.out, row.err, row.three};
         for (std::size_t target = 0; target < streams.size(); ++target) {
-            ends_.at(target) = give(streams.at(target), static_cast<int>(target), scratch_, ptys_);
+            if (streams.at(target) != Stream::SameAsOutput) {
+                ends_.at(target) =
+                    give(streams.at(target), static_cast<int>(target), scratch_, ptys_);
+            }
+        }
+        // 2>&1: the same open file description as standard output's.
+        if (row.err == Stream::SameAsOutput) {
+            ends_.at(2).stream = Stream::SameAsOutput;
+            ends_.at(2).terminal = ends_.at(1).terminal;
+            ends_.at(2).shared = Descriptor(copyAbove(ends_.at(1).shared.get(), 0));
+            ends_.at(2).flags = ends_.at(1).flags;
+            ends_.at(2).file = ends_.at(1).file;
         }
         std::filesystem::create_directory(folder());
+        std::filesystem::create_directory(home());
         if (row.noMemory) {
             auto [programs, tests] = connected(Stream::Pipe, false);
             allocatorWriter_ = std::move(programs);
@@ -1082,7 +1150,7 @@ public:
             }
         }
         start.descriptors.at(allocatorReport) = allocatorWriter_.get();
-        start.env = environmentOf(row_.environment);
+        start.env = environmentOf(row_.environment, home());
         start.argv = row_.processOne ? asProcessOne() : std::vector<std::string>{};
         Descriptor record;
         Descriptor recordWriter;
@@ -1106,6 +1174,12 @@ public:
             start.argv.emplace_back(row_.argv0 != nullptr ? row_.argv0 : program());
         }
         start.argv.insert(start.argv.end(), row_.args.begin(), row_.args.end());
+        // What is beside the working directory as the program starts, which
+        // removes it where the row says so.
+        scratchBefore_ = entries(scratch_ / "");
+        if (row_.workingDirectoryRemoved) {
+            std::erase(scratchBefore_, std::filesystem::path(folder()).filename().string());
+        }
         return launch(row_, std::move(start), std::move(record), std::move(recordWriter));
     }
 
@@ -1113,19 +1187,22 @@ public:
 
     void expectAsTheRowSays(const Outcome& outcome) {
         expectEnding(row_, outcome.status);
-        const std::array<std::vector<std::string>, 4> writes{std::vector<std::string>{},
-                                                             linesOf(row_), errorWrites(row_),
-                                                             std::vector<std::string>{}};
+        const std::array<std::vector<std::string>, 4> writes = expectedWrites();
+        expectNothingLeftBehind();
+        // The time of the end of the run, as the file system gives times.
+        const std::string marker = scratch_ / "ended";
+        std::ofstream(marker).put('\n');
+        struct stat ended {};
+        stat(marker.c_str(), &ended);
         for (std::size_t target = 0; target < ends_.size(); ++target) {
-            expectLeftAsGiven(ends_.at(target), static_cast<int>(target),
-                              joined(writes.at(target)));
+            expectLeftAsGiven(ends_.at(target), static_cast<int>(target), joined(writes.at(target)),
+                              ended.st_mtim.tv_sec);
         }
         for (const std::unique_ptr<Pty>& pty : ptys_) {
             if (pty) {
                 expectSameTerminal(*pty);
             }
         }
-        expectWorkingDirectoryAsGiven();
         expectReceived(writes);
         if (row_.noMemory) {
             allocatorWriter_.reset();
@@ -1134,34 +1211,52 @@ public:
                 << "the failing allocator's report";
         }
         if (run_ == Run::Recorded) {
-            const std::vector<Call> calls = programCalls(outcome.record, program(), folder());
-            constexpr std::size_t start = 4096;
-            ASSERT_FALSE(calls.empty())
-                << "strace recorded no call of " << program() << ": "
-                << testing::PrintToString(Bytes(outcome.record.substr(0, start)));
-            expectNothingElse(calls, row_.noMemory ? allocatorReport : -1);
-            expectWrites(row_, calls);
-            expectFaultsHit(row_, calls);
+            expectRecord(outcome);
         }
     }
 
     [[nodiscard]] std::string folder() const { return scratch_ / "working-directory"; }
+    [[nodiscard]] std::string home() const { return scratch_ / "home"; }
 
 private:
-    // The working directory holds what the test put there, and nothing else,
-    // or stays removed.
-    void expectWorkingDirectoryAsGiven() const {
-        std::error_code error;
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(folder(), error)) {
-            if (entry.path().filename() != placed_) {
-                left.push_back(entry.path().filename().string());
-            }
+    // The writes that the row expects, a list for each descriptor of the
+    // program's; with 2>&1, those to standard error are standard output's.
+    [[nodiscard]] std::array<std::vector<std::string>, 4> expectedWrites() const {
+        std::array<std::vector<std::string>, 4> writes{std::vector<std::string>{}, linesOf(row_),
+                                                       errorWrites(row_),
+                                                       std::vector<std::string>{}};
+        if (row_.err == Stream::SameAsOutput) {
+            writes.at(1).insert(writes.at(1).end(), writes.at(2).begin(), writes.at(2).end());
+            writes.at(2).clear();
         }
+        return writes;
+    }
+
+    // The working directory holds what the test put there, and nothing else,
+    // or stays removed; nothing is new beside it, nor in the home folder.
+    void expectNothingLeftBehind() const {
+        std::vector<std::string> left = entries(folder());
+        std::erase(left, placed_);
         EXPECT_EQ(left, std::vector<std::string>{})
             << "what the program left in its working directory";
+        std::error_code error;
         EXPECT_EQ(std::filesystem::exists(folder(), error), !row_.workingDirectoryRemoved)
             << "the working directory, there or removed";
+        EXPECT_EQ(entries(scratch_ / ""), scratchBefore_)
+            << "what is beside the working directory, before the run and after";
+        EXPECT_EQ(entries(home()), std::vector<std::string>{}) << "what is in the home folder";
+    }
+
+    // What strace recorded of the program.
+    void expectRecord(const Outcome& outcome) const {
+        const std::vector<Call> calls = programCalls(outcome.record, program(), folder());
+        constexpr std::size_t start = 4096;
+        ASSERT_FALSE(calls.empty())
+            << "strace recorded no call of " << program() << ": "
+            << testing::PrintToString(Bytes(outcome.record.substr(0, start)));
+        expectNothingElse(calls, row_.noMemory ? allocatorReport : -1);
+        expectWrites(row_, calls);
+        expectFaultsHit(row_, calls);
     }
 
     // What a dynamically linked program needs in its environment to take the
@@ -1223,26 +1318,46 @@ private:
     // program's ends are closed.
     void expectReceived(const std::array<std::vector<std::string>, 4>& writes) {
         const Clock::time_point deadline = Clock::now() + patience;
+        sendAfterTheRun();
         for (Given& end : ends_) {
             end.shared.reset();
         }
         for (std::size_t target = 1; target < ends_.size(); ++target) {
-            const Given& end = ends_.at(target);
-            if (end.other.get() < 0) {
-                continue;
-            }
-            const std::vector<std::string> pieces = readAll(end.other.get(), deadline);
-            EXPECT_EQ(Bytes(joined(pieces)), Bytes(end.data + joined(writes.at(target))))
-                << "what descriptor " << target << " received";
-            if (end.stream == Stream::Socket) {
-                EXPECT_EQ(asBytes(pieces), asBytes(writes.at(target)))
-                    << "the writes to descriptor " << target;
+            if (ends_.at(target).other.get() >= 0) {
+                expectEndReceived(ends_.at(target), target, writes.at(target), deadline);
             }
         }
         for (const std::unique_ptr<Pty>& pty : ptys_) {
             if (pty) {
                 expectShown(*pty, pty == ptys_.at(1), writes, deadline);
             }
+        }
+    }
+
+    // Another writer of a socket can still send on it, after the program.
+    void sendAfterTheRun() const {
+        for (std::size_t target = 1; target < ends_.size(); ++target) {
+            if (ends_.at(target).stream == Stream::Socket) {
+                EXPECT_EQ(send(ends_.at(target).shared.get(), sentAfter.data(), sentAfter.size(),
+                               MSG_NOSIGNAL),
+                          static_cast<ssize_t>(sentAfter.size()))
+                    << lastError("a send on descriptor " + std::to_string(target));
+            }
+        }
+    }
+
+    // What the test's end of a pipe or socket received: the program's writes,
+    // after what it held, and before what was sent after the run.
+    static void expectEndReceived(const Given& end, std::size_t target,
+                                  std::vector<std::string> expected, Clock::time_point deadline) {
+        if (end.stream == Stream::Socket) {
+            expected.emplace_back(sentAfter);
+        }
+        const std::vector<std::string> pieces = readAll(end.other.get(), deadline);
+        EXPECT_EQ(Bytes(joined(pieces)), Bytes(end.data + joined(expected)))
+            << "what descriptor " << target << " received";
+        if (end.stream == Stream::Socket) {
+            EXPECT_EQ(asBytes(pieces), asBytes(expected)) << "the writes to descriptor " << target;
         }
     }
 
@@ -1270,7 +1385,8 @@ private:
     std::array<Given, 4> ends_;
     Descriptor allocator_;  // the test's end of the failing allocator's report
     Descriptor allocatorWriter_;
-    std::string placed_;  // what the test put in the working directory
+    std::string placed_;                      // what the test put in the working directory
+    std::vector<std::string> scratchBefore_;  // what was beside it as the program started
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How a descriptor is given to the program, as a shell gives it.
@@ -25,23 +26,27 @@ enum class Stream : std::uint8_t {
     NewFile,              // > FILE, a new file
     FileAfterData,        // { echo ...; person; } > FILE: data, and the offset past it
     AppendFile,           // >> FILE, a file that holds data
+    AppendFileAfterARun,  // >> FILE, a log that holds a run's output already
     ReadFile,             // < FILE, a file that holds data
+    ReadFileAtEnd,        // the same, read to its end already
     Pipe,                 // | reader; for input, a writer that stays open with data unread
     PipeWithoutReader,    // a pipe whose reader has gone
     NonBlockingPipe,      // a pipe with O_NONBLOCK set, as another program may leave it
-    FullNonBlockingPipe,  // the same, with no room left
-    Socket,               // a sequenced-packet socket, which keeps write boundaries
-    SocketWithoutReader,  // a stream socket whose reader has gone
-    Terminal,             // a terminal in its normal mode, one for every stream that names it,
-                          // with input typed ahead
-    RawTerminal,          // a terminal in raw mode, with input typed ahead
+    NonBlockingPipeWithRoomForALine,  // the same, with room for the first line only
+    FullNonBlockingPipe,              // the same, with no room left
+    Socket,                           // a sequenced-packet socket, which keeps write boundaries
+    SocketWithoutReader,              // a stream socket whose reader has gone
+    Terminal,      // a terminal in its normal mode, one for every stream that names it,
+                   // with input typed ahead
+    RawTerminal,   // a terminal in raw mode, with input typed ahead
+    SameAsOutput,  // for standard error, 2>&1: standard output's own
 };
 
 // The program's environment.
 enum class Environment : std::uint8_t {
     None,           // no variable at all
     Small,          // PATH alone
-    Full,           // the runner's own, as a login shell's, less the dynamic loader's
+    Full,           // a login shell's, in a UTF-8 locale, with a home of its own
     German,         // a German locale, which must translate nothing
     UnknownLocale,  // a locale that is not installed, as ssh may pass on from another machine
     Odd,            // variables the program might heed, such as a narrow COLUMNS, and
@@ -77,7 +82,8 @@ struct Row {
     bool workingDirectoryRemoved = false;
     mode_t umask = 022;
     std::vector<int> ignoredSignals = {};           // every other signal has its default action
-    std::optional<std::size_t> fileSizeLimit = {};  // in bytes, the soft limit
+    std::optional<std::size_t> fileSizeLimit = {};  // in bytes, as ulimit -f sets it
+    bool softLimitOnly = false;                     // the limit as ulimit -S -f sets it
     bool processOne = false;                        // process 1 of a new PID namespace
     std::vector<Fault> faults = {};                 // in the order the program meets them
     bool noMemory = false;  // every allocation fails once standard output has failed
@@ -103,5 +109,8 @@ std::string firstLine();
 
 // The line on standard error for a write error.
 std::string errorLine(int error);
+
+// What a file or an input pipe holds before the program starts.
+inline constexpr std::string_view fileData = "written before the program started\n";
 
 #endif

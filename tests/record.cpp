@@ -41,14 +41,14 @@ constexpr std::string_view descriptorFirst =
     "recvmsg splice tee fadvise64 readahead openat faccessat faccessat2 readlinkat unlinkat "
     "mkdirat fchmodat fchownat";
 
-// The calls of each kind that the program must not make, beyond those that
-// the C library makes for every program.
+// Kinds of calls that the program must not make, beyond those that the C
+// library makes for every program, to say what a call is that it makes.
 struct Kind {
     std::string_view what;
     std::string_view calls;
 };
 
-constexpr std::array<Kind, 16> forbidden{{
+constexpr std::array<Kind, 17> forbidden{{
     {.what = "reads",
      .calls = "read readv pread64 preadv preadv2 recvfrom recvmsg recvmmsg getdents getdents64 "
               "readlink readlinkat readahead"},
@@ -62,7 +62,7 @@ constexpr std::array<Kind, 16> forbidden{{
               "fstatfs"},
     {.what = "seeks", .calls = "lseek _llseek"},
     {.what = "truncates", .calls = "truncate ftruncate fallocate"},
-    {.what = "changes a descriptor", .calls = "dup dup2 dup3 fcntl flock close_range"},
+    {.what = "changes a descriptor", .calls = "dup dup2 dup3 fcntl flock close_range shutdown"},
     {.what = "controls a device, such as the terminal", .calls = "ioctl"},
     {.what = "changes the file mode mask", .calls = "umask"},
     {.what = "changes or asks the directory",
@@ -88,6 +88,9 @@ constexpr std::array<Kind, 16> forbidden{{
     {.what = "syncs the file systems",
      .calls = "sync syncfs fsync fdatasync sync_file_range msync"},
     {.what = "changes a limit", .calls = "setrlimit prlimit64"},
+    {.what = "makes what outlasts the process, or works behind its back",
+     .calls = "shmget shmat semget msgget mq_open io_uring_setup io_uring_enter io_uring_register "
+              "aio_setup io_setup io_submit"},
     {.what = "starts another process or program",
      .calls = "fork vfork clone clone3 execve execveat ptrace"},
 }};
@@ -226,60 +229,101 @@ std::string pathOf(std::string_view argument) {
     return unescaped(argument.substr(open + 1, close - open - 1));
 }
 
-// The dynamic loader's files: its cache and preload list, and libraries.
+// The dynamic loader's files: its cache and preload list, and libraries,
+// whose names end in ".so" and perhaps a version of digits and dots.
 bool loaderFile(const std::string& path) {
     const std::string name = path.substr(path.rfind('/') + 1);
+    const std::size_t suffix = name.find(".so");
+    const std::string_view version =
+        suffix == std::string::npos ? "x" : std::string_view(name).substr(suffix + 3);
+    const bool library =
+        suffix != std::string::npos && suffix > 0 &&
+        (version.empty() || (version.starts_with('.') &&
+                             version.find_first_not_of(".0123456789") == std::string_view::npos));
     return path == "/etc/ld.so.cache" || path == "/etc/ld.so.preload" ||
-           name.find(".so") != std::string::npos;
+           (path.starts_with('/') && library);
 }
 
-// What the C library makes for every program, by call and argument: the
-// dynamic loader opens, reads and looks at its files, and the folders it
-// searches for them; a static program reads the link to itself; the output
-// stream looks at standard output before its first write; and the start-up
-// wakes whatever waits on a lock.
-bool madeForEveryProgram(const Call& call, const Call* previous) {
+// What the dynamic loader makes while it loads: it opens its files to read
+// them, reads, maps, looks at and closes them, and looks at the folders it
+// searches for them.
+bool madeByTheLoader(const Call& call, const Context& context) {
     const auto argument = [&](std::size_t index) -> std::string_view {
         return index < call.args.size() ? std::string_view(call.args.at(index)) : "";
     };
     // Where a call that names a file names it: after the descriptor of its folder, for *at.
     const std::string named = bytesOf(argument(among(call.name, descriptorFirst) ? 1 : 0));
-    const int descriptor = descriptorOf(argument(0));
-    if (among(call.name, "open creat openat openat2")) {
-        return loaderFile(named);
+    const bool onItsFile = loaderFile(pathOf(argument(0)));
+    if (!context.loading) {
+        return false;
     }
-    if (among(call.name, "read pread64")) {
-        return loaderFile(pathOf(argument(0)));
+    if (among(call.name, "open openat openat2")) {
+        const std::string_view flags = argument(call.name == "open" ? 1 : 2);
+        return flags.starts_with("O_RDONLY") && flags.find("O_CREAT") == std::string_view::npos &&
+               flags.find("O_TMPFILE") == std::string_view::npos && loaderFile(named);
     }
-    if (among(call.name, "readlink readlinkat")) {
-        return named == "/proc/self/exe";
+    if (among(call.name, "read pread64 close fstat")) {
+        return onItsFile;
+    }
+    if (call.name == "mmap") {
+        return loaderFile(pathOf(argument(4)));
     }
     if (among(call.name, "access faccessat faccessat2")) {
         return named == "/etc/ld.so.preload";
     }
-    if (among(call.name, "fstat newfstatat statx")) {
-        // On the descriptor itself: fstat's, or an empty path.
-        const bool itself = call.name == "fstat" || (argument(1) == "\"\"" && descriptor >= 0);
-        // A folder that the loader has just looked in for a library.
-        const std::string folder = named.ends_with('/') ? named : named + "/";
-        const std::string library =
-            previous != nullptr && previous->name == "openat" && previous->args.size() > 1
-                ? bytesOf(previous->args.at(1))
-                : "";
-        const bool searched =
-            named.size() > 1 && library.starts_with(folder) && loaderFile(library);
-        return searched || (itself && (descriptor == 1 || loaderFile(pathOf(argument(0)))));
+    if (!among(call.name, "newfstatat statx")) {
+        return false;
     }
-    if (call.name == "ioctl") {
-        return descriptor == 1 && among(argument(1), "TCGETS TCGETS2");
+    // Its file itself, by an empty path, or a folder it has just looked in
+    // for a library.
+    const Call* previous = context.previous;
+    const std::string folder = named.ends_with('/') ? named : named + "/";
+    const std::string library =
+        previous != nullptr && previous->name == "openat" && previous->args.size() > 1
+            ? bytesOf(previous->args.at(1))
+            : "";
+    return (argument(1) == "\"\"" && onItsFile) ||
+           (named.size() > 1 && library.starts_with(folder) && loaderFile(library));
+}
+
+// What the C library makes for every program, by call and argument, and
+// nothing else is allowed: the start-up sets up the process, its memory
+// and its thread, asks for the stack's limit and some random bytes, and
+// wakes whatever waits on a lock; the dynamic loader loads; a static program
+// reads the link to itself; the output stream looks at standard output
+// before its first write; and standard output is closed.
+bool madeForEveryProgram(const Call& call, const Context& context) {
+    const auto argument = [&](std::size_t index) -> std::string_view {
+        return index < call.args.size() ? std::string_view(call.args.at(index)) : "";
+    };
+    const bool onOutput = descriptorOf(argument(0)) == 1;
+    if (among(call.name,
+              "brk munmap mprotect arch_prctl set_tid_address set_robust_list rseq "
+              "exit_group exit getrandom")) {
+        return true;
+    }
+    if (call.name == "mmap" && descriptorOf(argument(4)) < 0) {
+        return true;
     }
     if (call.name == "futex") {
         return argument(1).starts_with("FUTEX_WAKE");
     }
     if (call.name == "prlimit64") {
-        return argument(2) == "NULL";  // asks, changes nothing
+        return argument(0) == "0" && argument(1) == "RLIMIT_STACK" && argument(2) == "NULL";
     }
-    return call.name == "fcntl" && argument(1).starts_with("F_GET");
+    if (among(call.name, "readlink readlinkat")) {
+        return bytesOf(argument(call.name == "readlink" ? 0 : 1)) == "/proc/self/exe";
+    }
+    if (among(call.name, "close fstat")) {
+        return onOutput || madeByTheLoader(call, context);
+    }
+    if (among(call.name, "newfstatat statx")) {
+        return (onOutput && argument(1) == "\"\"") || madeByTheLoader(call, context);
+    }
+    if (call.name == "ioctl") {
+        return onOutput && among(argument(1), "TCGETS TCGETS2");
+    }
+    return madeByTheLoader(call, context);
 }
 
 }  // namespace
@@ -344,7 +388,7 @@ std::vector<Call> programCalls(std::string_view record, const std::string& progr
     return calls;
 }
 
-std::optional<std::string> somethingElse(const Call& call, const Call* previous, int reportTo) {
+std::optional<std::string> somethingElse(const Call& call, const Context& context) {
     // strace names the file of every open descriptor; a closed one is a bare
     // number, a descriptor where the call takes one first. Where standard
     // input is closed, the dynamic loader's first file takes its number.
@@ -359,12 +403,13 @@ std::optional<std::string> somethingElse(const Call& call, const Call* previous,
     }
     if (among(call.name, writeCalls)) {
         const int descriptor = call.args.empty() ? -1 : descriptorOf(call.args.front());
-        if (descriptor == 1 || descriptor == 2 || (reportTo >= 0 && descriptor == reportTo)) {
+        if (descriptor == 1 || descriptor == 2 ||
+            (context.reportTo >= 0 && descriptor == context.reportTo)) {
             return std::nullopt;
         }
         return "it writes elsewhere than to standard output and error";
     }
-    if (madeForEveryProgram(call, previous)) {
+    if (madeForEveryProgram(call, context)) {
         return std::nullopt;
     }
     for (const Kind& kind : forbidden) {
@@ -372,7 +417,7 @@ std::optional<std::string> somethingElse(const Call& call, const Call* previous,
             return "it " + std::string(kind.what);
         }
     }
-    return std::nullopt;
+    return "it makes a call that the C library makes for no program";
 }
 
 std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor) {

@@ -35,11 +35,18 @@ int descriptorOf(std::string_view argument);
 // The bytes of the strings that an argument holds, one after the other.
 std::string bytesOf(std::string_view argument);
 
-// Why a call is more than the C library makes for every program, if it is;
-// `previous` is the call before it, if any. Beside standard output and
-// error, the program may write to `reportTo`, a failing allocator's report,
-// where that is not -1.
-std::optional<std::string> somethingElse(const Call& call, const Call* previous, int reportTo);
+// Where in a run a call comes: after which call, and whether the dynamic
+// loader is still at work, as it is until the thread's start-up; and where,
+// beside standard output and error, the program may write: a failing
+// allocator's report, where that is not -1.
+struct Context {
+    const Call* previous = nullptr;
+    bool loading = true;
+    int reportTo = -1;
+};
+
+// Why a call is more than the C library makes for every program, if it is.
+std::optional<std::string> somethingElse(const Call& call, const Context& context);
 
 // The write calls on a descriptor.
 std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor);
