@@ -3,7 +3,7 @@
 
 // The engine of the process tests: it gives the program the descriptors,
 // arguments, environment and settings that a row names, and nothing else,
-// starts it (under strace for a record, which also injects the row's fault),
+// starts it (under strace for a record, which also injects the row's faults),
 // and compares all that it did with what the row expects.
 #include "conduct.h"
 
