@@ -4,6 +4,13 @@
 #
 # Sourced by each CI step: it works in a clone of the last commit, in a
 # temporary folder that goes when the step ends, and says which line failed.
+
+# A step runs in a mount namespace of its own, so that what it mounts
+# (piuparts' chroots, disorderfs) goes with it, even when it is killed.
+if [[ ${PERSON_CI_OWN_MOUNTS-} != "$$" ]]; then
+    PERSON_CI_OWN_MOUNTS=$$ exec unshare --mount --propagation private -- bash "$0" "$@"
+fi
+unset PERSON_CI_OWN_MOUNTS
 set -Eeuo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/person-ci.XXXXXX")
