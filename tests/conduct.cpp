@@ -325,7 +325,7 @@ const Executable& programUnderTest() {
             execve(argv.front(), argv.data(), noEnvironment.data());
             _exit(1);
         }
-        int status = waitFor(child);
+        const int status = waitFor(child);
         if (!WIFSTOPPED(status)) {
             seen.notNative = "ptrace cannot stop it as it starts, to see what runs it";
             return seen;
@@ -340,7 +340,7 @@ const Executable& programUnderTest() {
                 seen.dynamic || (path != std::string::npos && line.substr(path) != running);
         }
         kill(child, SIGKILL);
-        status = waitFor(child);
+        waitFor(child);
         if (running != std::filesystem::canonical(PERSON_PROGRAM, error)) {
             seen.notNative = std::string(PERSON_PROGRAM) + " is run by " + running.string() +
                              ", a script's interpreter or an emulator";
@@ -979,7 +979,7 @@ void expectNothingElse(const std::vector<Call>& calls, int reportTo) {
 std::vector<std::string> writtenTo(const std::vector<Call>& calls, int descriptor, bool taken) {
     std::vector<std::string> writes;
     for (const Call& call : writesTo(calls, descriptor)) {
-        const std::string offered = call.args.size() > 1 ? bytesOf(call.args.at(1)) : "";
+        const std::string offered = bytesOf(argumentOf(call, 1));
         if (!taken) {
             writes.push_back(offered);
         } else if (const long long result = call.result.value_or(-1); result > 0) {
@@ -997,7 +997,7 @@ void expectWrites(const Row& row, const std::vector<Call>& calls) {
     bool failed = false;
     std::vector<Bytes> astray;
     for (const Call& call : writesTo(calls, 1)) {
-        const std::string offered = call.args.size() > 1 ? bytesOf(call.args.at(1)) : "";
+        const std::string offered = bytesOf(argumentOf(call, 1));
         if (failed || expectedOutput().compare(taken, offered.size(), offered) != 0) {
             astray.emplace_back(call.shown.substr(0, quoted));
         }
@@ -1016,7 +1016,7 @@ void expectWrites(const Row& row, const std::vector<Call>& calls) {
 // Whether a fault hits a call: the close of standard output, or a write to
 // standard error.
 bool hits(const Fault& fault, const Call& call) {
-    const int descriptor = call.args.empty() ? -1 : descriptorOf(call.args.front());
+    const int descriptor = descriptorOf(argumentOf(call, 0));
     return fault.kind == Fault::CloseFails
                ? call.name == "close" && descriptor == 1
                : (call.name == "write" || call.name == "writev") && descriptor == 2;
@@ -1155,7 +1155,6 @@ public:
         Descriptor record;
         Descriptor recordWriter;
         if (run_ == Run::AsStarted) {
-            start.argv.emplace_back(row_.argv0 != nullptr ? row_.argv0 : program());
             start.path = row_.processOne ? start.argv.front() : program();
             const std::vector<std::string> allocator = allocatorEnvironment();
             start.env.insert(start.env.end(), allocator.begin(), allocator.end());
@@ -1171,8 +1170,8 @@ public:
             }
             record = Descriptor(openFile(fifo, O_RDONLY | O_NONBLOCK));
             recordWriter = Descriptor(openFile(fifo, O_WRONLY));
-            start.argv.emplace_back(row_.argv0 != nullptr ? row_.argv0 : program());
         }
+        start.argv.emplace_back(row_.argv0 != nullptr ? row_.argv0 : program());
         start.argv.insert(start.argv.end(), row_.args.begin(), row_.args.end());
         // What is beside the working directory as the program starts, which
         // removes it where the row says so.

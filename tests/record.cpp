@@ -248,17 +248,14 @@ bool loaderFile(const std::string& path) {
 // them, reads, maps, looks at and closes them, and looks at the folders it
 // searches for them.
 bool madeByTheLoader(const Call& call, const Context& context) {
-    const auto argument = [&](std::size_t index) -> std::string_view {
-        return index < call.args.size() ? std::string_view(call.args.at(index)) : "";
-    };
-    // Where a call that names a file names it: after the descriptor of its folder, for *at.
-    const std::string named = bytesOf(argument(among(call.name, descriptorFirst) ? 1 : 0));
-    const bool onItsFile = loaderFile(pathOf(argument(0)));
     if (!context.loading) {
         return false;
     }
+    // Where a call that names a file names it: after the descriptor of its folder, for *at.
+    const std::string named = bytesOf(argumentOf(call, among(call.name, descriptorFirst) ? 1 : 0));
+    const bool onItsFile = loaderFile(pathOf(argumentOf(call, 0)));
     if (among(call.name, "open openat openat2")) {
-        const std::string_view flags = argument(call.name == "open" ? 1 : 2);
+        const std::string_view flags = argumentOf(call, call.name == "open" ? 1 : 2);
         return flags.starts_with("O_RDONLY") && flags.find("O_CREAT") == std::string_view::npos &&
                flags.find("O_TMPFILE") == std::string_view::npos && loaderFile(named);
     }
@@ -266,7 +263,7 @@ bool madeByTheLoader(const Call& call, const Context& context) {
         return onItsFile;
     }
     if (call.name == "mmap") {
-        return loaderFile(pathOf(argument(4)));
+        return loaderFile(pathOf(argumentOf(call, 4)));
     }
     if (among(call.name, "access faccessat faccessat2")) {
         return named == "/etc/ld.so.preload";
@@ -282,7 +279,7 @@ bool madeByTheLoader(const Call& call, const Context& context) {
         previous != nullptr && previous->name == "openat" && previous->args.size() > 1
             ? bytesOf(previous->args.at(1))
             : "";
-    return (argument(1) == "\"\"" && onItsFile) ||
+    return (argumentOf(call, 1) == "\"\"" && onItsFile) ||
            (named.size() > 1 && library.starts_with(folder) && loaderFile(library));
 }
 
@@ -293,40 +290,42 @@ bool madeByTheLoader(const Call& call, const Context& context) {
 // reads the link to itself; the output stream looks at standard output
 // before its first write; and standard output is closed.
 bool madeForEveryProgram(const Call& call, const Context& context) {
-    const auto argument = [&](std::size_t index) -> std::string_view {
-        return index < call.args.size() ? std::string_view(call.args.at(index)) : "";
-    };
-    const bool onOutput = descriptorOf(argument(0)) == 1;
+    const bool onOutput = descriptorOf(argumentOf(call, 0)) == 1;
     if (among(call.name,
               "brk munmap mprotect arch_prctl set_tid_address set_robust_list rseq "
               "exit_group exit getrandom")) {
         return true;
     }
-    if (call.name == "mmap" && descriptorOf(argument(4)) < 0) {
+    if (call.name == "mmap" && descriptorOf(argumentOf(call, 4)) < 0) {
         return true;
     }
     if (call.name == "futex") {
-        return argument(1).starts_with("FUTEX_WAKE");
+        return argumentOf(call, 1).starts_with("FUTEX_WAKE");
     }
     if (call.name == "prlimit64") {
-        return argument(0) == "0" && argument(1) == "RLIMIT_STACK" && argument(2) == "NULL";
+        return argumentOf(call, 0) == "0" && argumentOf(call, 1) == "RLIMIT_STACK" &&
+               argumentOf(call, 2) == "NULL";
     }
     if (among(call.name, "readlink readlinkat")) {
-        return bytesOf(argument(call.name == "readlink" ? 0 : 1)) == "/proc/self/exe";
+        return bytesOf(argumentOf(call, call.name == "readlink" ? 0 : 1)) == "/proc/self/exe";
     }
     if (among(call.name, "close fstat")) {
         return onOutput || madeByTheLoader(call, context);
     }
     if (among(call.name, "newfstatat statx")) {
-        return (onOutput && argument(1) == "\"\"") || madeByTheLoader(call, context);
+        return (onOutput && argumentOf(call, 1) == "\"\"") || madeByTheLoader(call, context);
     }
     if (call.name == "ioctl") {
-        return onOutput && among(argument(1), "TCGETS TCGETS2");
+        return onOutput && among(argumentOf(call, 1), "TCGETS TCGETS2");
     }
     return madeByTheLoader(call, context);
 }
 
 }  // namespace
+
+std::string_view argumentOf(const Call& call, std::size_t index) {
+    return index < call.args.size() ? std::string_view(call.args.at(index)) : "";
+}
 
 int descriptorOf(std::string_view argument) {
     const std::size_t digits = std::min(argument.find_first_not_of("0123456789"), argument.size());
@@ -397,12 +396,12 @@ std::optional<std::string> somethingElse(const Call& call, const Context& contex
                             [](const std::string& argument) {
                                 return argument.starts_with("0<") && !loaderFile(pathOf(argument));
                             }) ||
-        (!call.args.empty() && call.args.front() == "0" && among(call.name, descriptorFirst));
+        (argumentOf(call, 0) == "0" && among(call.name, descriptorFirst));
     if (onInput) {
         return "it uses standard input";
     }
     if (among(call.name, writeCalls)) {
-        const int descriptor = call.args.empty() ? -1 : descriptorOf(call.args.front());
+        const int descriptor = descriptorOf(argumentOf(call, 0));
         if (descriptor == 1 || descriptor == 2 ||
             (context.reportTo >= 0 && descriptor == context.reportTo)) {
             return std::nullopt;
@@ -423,8 +422,7 @@ std::optional<std::string> somethingElse(const Call& call, const Context& contex
 std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor) {
     std::vector<Call> writes;
     std::ranges::copy_if(calls, std::back_inserter(writes), [&](const Call& call) {
-        return among(call.name, writeCalls) && !call.args.empty() &&
-               descriptorOf(call.args.front()) == descriptor;
+        return among(call.name, writeCalls) && descriptorOf(argumentOf(call, 0)) == descriptor;
     });
     return writes;
 }

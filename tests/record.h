@@ -6,6 +6,7 @@
 #ifndef PERSON_TESTS_RECORD_H
 #define PERSON_TESTS_RECORD_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct Call {
 // from DIRECTORY where relative), from that start on.
 std::vector<Call> programCalls(std::string_view record, const std::string& program,
                                const std::string& directory);
+
+// A call's argument as written, or "" where it has fewer.
+std::string_view argumentOf(const Call& call, std::size_t index);
 
 // The descriptor that an argument names ("1</dev/pts/0>"), or -1.
 int descriptorOf(std::string_view argument);
