@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The person authors
 # SPDX-License-Identifier: MIT
 #
-# Prints, after a test run, the reasons that the skipped tests left in
-# NOTES, a file a test holding its name and then its reason; each reason
-# once, with the tests it skipped:
+# Prints, after a test run, the reasons that the skipped tests left in the
+# folder NOTES, a file for each test holding its name and then its reason;
+# each reason once, with the tests it skipped:
 #   cmake -DNOTES=... -P skip_notes.cmake
 cmake_policy(VERSION 3.25)
 file(GLOB notes LIST_DIRECTORIES false ${NOTES}/*)
