@@ -313,10 +313,15 @@ struct Executable {
     bool dynamic = false;
 };
 
-const Executable& programUnderTest() {
-    static const Executable executable = [] {
+// What the kernel makes of a program, learnt once for each.
+const Executable& executableOf(const std::string& program) {
+    static std::map<std::string, Executable> learnt;
+    if (const auto known = learnt.find(program); known != learnt.end()) {
+        return known->second;
+    }
+    const Executable executable = [&] {
         Executable seen;
-        std::vector<std::string> command{PERSON_PROGRAM};
+        std::vector<std::string> command{program};
         std::vector<char*> argv = pointers(command);
         const pid_t child = fork();
         if (child == 0) {
@@ -341,15 +346,40 @@ const Executable& programUnderTest() {
         }
         kill(child, SIGKILL);
         waitFor(child);
-        if (running != std::filesystem::canonical(PERSON_PROGRAM, error)) {
-            seen.notNative = std::string(PERSON_PROGRAM) + " is run by " + running.string() +
+        if (running != std::filesystem::canonical(program, error)) {
+            seen.notNative = program + " is run by " + running.string() +
                              ", a script's interpreter or an emulator";
         } else if (builtWithAddressSanitizer) {
             seen.notNative = "it carries AddressSanitizer's runtime, which makes calls of its own";
         }
         return seen;
     }();
-    return executable;
+    return learnt.emplace(program, executable).first->second;
+}
+
+// The reference program linked as a program is, whose start-up is the C
+// library's; "" where none is built here.
+std::string referenceFor(const Program& program) {
+    if (executableOf(program.path).dynamic) {
+#ifdef DYNAMIC_REFERENCE
+        return DYNAMIC_REFERENCE;
+#endif
+    } else {
+#ifdef STATIC_REFERENCE
+        return STATIC_REFERENCE;
+#endif
+    }
+    return {};
+}
+
+// Why no reference program linked as the program is can be had, if none can.
+std::optional<std::string> referenceMissing(const Program& program) {
+    if (!referenceFor(program).empty()) {
+        return std::nullopt;
+    }
+    return program.path +
+           " is linked statically, and a static C++ program does not link here, to learn its "
+           "start-up from (the static C and C++ libraries are missing)";
 }
 
 std::optional<std::string> terminalMissing() {
@@ -409,22 +439,21 @@ std::optional<std::string> pidNamespaceMissing() {
     return why;
 }
 
-std::optional<std::string> preloadMissing() {
-#ifdef FAILING_ALLOCATOR_PROGRAM
-    return std::nullopt;
-#else
+std::optional<std::string> preloadMissing(const Program& program) {
+    if (!program.withoutMemory.empty()) {
+        return std::nullopt;
+    }
     if (builtWithAddressSanitizer) {
         return "AddressSanitizer refuses to run behind a preloaded library";
     }
-    if (programUnderTest().notNative) {
-        return programUnderTest().notNative;
+    const Executable& executable = executableOf(program.path);
+    if (executable.notNative) {
+        return executable.notNative;
     }
-    if (!programUnderTest().dynamic) {
-        return std::string(PERSON_PROGRAM) +
-               " is statically linked, so no library can be preloaded into it";
+    if (!executable.dynamic) {
+        return program.path + " is statically linked, so no library can be preloaded into it";
     }
     return std::nullopt;
-#endif
 }
 
 bool isTerminal(Stream stream) {
@@ -433,7 +462,7 @@ bool isTerminal(Stream stream) {
 
 // Whether the run must stop for want of what it needs, each need the need of
 // a setting.
-bool lacksNeeds(const Row& row, Run run) {
+bool lacksNeeds(const Row& row, Run run, const Program& program) {
     const std::array<Stream, 4> streams{row.in, row.out, row.err, row.three};
     const bool terminal = std::ranges::any_of(streams, isTerminal);
     const bool recorded = run == Run::Recorded;
@@ -441,9 +470,11 @@ bool lacksNeeds(const Row& row, Run run) {
             lacking(Need::GermanLocale, germanLocaleMissing())) ||
            (terminal && lacking(Need::Terminal, terminalMissing())) ||
            (row.processOne && lacking(Need::PidNamespace, pidNamespaceMissing())) ||
-           ((row.processOne || recorded) && lacking(Need::Native, programUnderTest().notNative)) ||
+           ((row.processOne || recorded) &&
+            lacking(Need::Native, executableOf(program.path).notNative)) ||
            (recorded && lacking(Need::Strace, straceMissing())) ||
-           (row.noMemory && lacking(Need::Preload, preloadMissing()));
+           (recorded && lacking(Need::StaticLink, referenceMissing(program))) ||
+           (row.noMemory && lacking(Need::Preload, preloadMissing(program)));
 }
 
 // The settings of a row, made real.
@@ -959,13 +990,16 @@ void expectLeftAsGiven(const Given& end, int target, const std::string& written,
     }
 }
 
-// No call beyond what the C library makes for every program.
-void expectNothingElse(const std::vector<Call>& calls, int reportTo) {
+// No call beyond what the C library makes for every program, and in the
+// start-up, what it makes for a program linked as this one is.
+void expectNothingElse(const std::vector<Call>& calls, Context context) {
     std::vector<Bytes> elsewhere;
-    Context context{.previous = nullptr, .loading = true, .reportTo = reportTo};
-    for (const Call& call : calls) {
+    const std::size_t own = ownPartStart(calls);
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+        const Call& call = calls.at(index);
         // The thread's start-up comes once the loader is done.
         context.loading = context.loading && call.name != "set_tid_address";
+        context.startUp = index < own;
         if (const std::optional<std::string> why = somethingElse(call, context)) {
             elsewhere.emplace_back(*why + ": " + call.shown.substr(0, quoted));
         }
@@ -1099,22 +1133,17 @@ private:
     std::map<std::string, Aim> aims_;
 };
 
-// The program that a row starts.
-std::string programFor(const Row& row) {
-#ifdef FAILING_ALLOCATOR_PROGRAM
-    if (row.noMemory) {
-        return FAILING_ALLOCATOR_PROGRAM;
-    }
-#endif
-    static_cast<void>(row);
-    return PERSON_PROGRAM;
+// The file that a row starts of a program.
+std::string programFor(const Row& row, const Program& program) {
+    return row.noMemory && !program.withoutMemory.empty() ? program.withoutMemory : program.path;
 }
 
 // One run of a row: the descriptors it gives the program, the run, and what
 // came of it compared with what the row expects.
 class Session {
 public:
-    Session(const Row& row, Run run) : row_(row), run_(run) {
+    Session(const Row& row, Run run, std::string program)
+        : row_(row), run_(run), program_(std::move(program)) {
         const std::array<Stream, 4> streams{row.in, row.out, row.err, row.three};
         for (std::size_t target = 0; target < streams.size(); ++target) {
             if (streams.at(target) != Stream::SameAsOutput) {
@@ -1182,9 +1211,10 @@ public:
         return launch(row_, std::move(start), std::move(record), std::move(recordWriter));
     }
 
-    [[nodiscard]] std::string program() const { return programFor(row_); }
+    [[nodiscard]] const std::string& program() const { return program_; }
 
-    void expectAsTheRowSays(const Outcome& outcome) {
+    // The start-up that the program may make, where it is recorded.
+    void expectAsTheRowSays(const Outcome& outcome, StartUp learnt) {
         expectEnding(row_, outcome.status);
         const std::array<std::vector<std::string>, 4> writes = expectedWrites();
         expectNothingLeftBehind();
@@ -1210,7 +1240,7 @@ public:
                 << "the failing allocator's report";
         }
         if (run_ == Run::Recorded) {
-            expectRecord(outcome);
+            expectRecord(outcome, learnt);
         }
     }
 
@@ -1247,13 +1277,15 @@ private:
     }
 
     // What strace recorded of the program.
-    void expectRecord(const Outcome& outcome) const {
+    void expectRecord(const Outcome& outcome, StartUp& learnt) const {
         const std::vector<Call> calls = programCalls(outcome.record, program(), folder());
         constexpr std::size_t start = 4096;
         ASSERT_FALSE(calls.empty())
             << "strace recorded no call of " << program() << ": "
             << testing::PrintToString(Bytes(outcome.record.substr(0, start)));
-        expectNothingElse(calls, row_.noMemory ? allocatorReport : -1);
+        expectNothingElse(calls, Context{.reportTo = row_.noMemory ? allocatorReport : -1,
+                                         .program = program(),
+                                         .learnt = &learnt});
         expectWrites(row_, calls);
         expectFaultsHit(row_, calls);
     }
@@ -1379,6 +1411,7 @@ private:
 
     const Row& row_;
     Run run_;
+    std::string program_;
     Scratch scratch_;
     std::array<std::unique_ptr<Pty>, 2> ptys_;
     std::array<Given, 4> ends_;
@@ -1388,9 +1421,18 @@ private:
     std::vector<std::string> scratchBefore_;  // what was beside it as the program started
 };
 
+// The start-up of the reference program in the row's setting, but its faults.
+StartUp startUpIn(const Row& row, const std::string& reference) {
+    Row plain = row;
+    plain.faults.clear();
+    Session session(plain, Run::Recorded, reference);
+    const Outcome outcome = session.start({});
+    return startUpOf(programCalls(outcome.record, reference, session.folder()), reference);
+}
+
 }  // namespace
 
-void expectConduct(const Row& row, Run run) {
+void expectConduct(const Row& row, Run run, const Program& program) {
     // Mistakes in the row itself.
     ASSERT_FALSE(row.processOne && row.argv0 != nullptr)
         << row.name << ": unshare, which starts process 1, gives it its path as argv[0]";
@@ -1401,15 +1443,16 @@ void expectConduct(const Row& row, Run run) {
     ASSERT_FALSE(row.workingDirectoryRemoved && row.argv0 != nullptr &&
                  std::string_view(row.argv0).find('/') != std::string_view::npos)
         << row.name << ": a relative path in argv[0] needs the working directory";
-    if (lacksNeeds(row, run)) {
+    if (lacksNeeds(row, run, program)) {
         return;
     }
+    const std::string started = programFor(row, program);
     // Each fault aimed by a run with those before it.
     Injections injections;
     for (std::size_t count = 0; count < row.faults.size(); ++count) {
         Row before = row;
         before.faults.resize(count);
-        Session dryRun(before, run);
+        Session dryRun(before, run, started);
         const Outcome outcome = dryRun.start(injections.options());
         if (!injections.aim(row.faults.at(count),
                             programCalls(outcome.record, dryRun.program(), dryRun.folder()))) {
@@ -1418,8 +1461,19 @@ void expectConduct(const Row& row, Run run) {
             return;
         }
     }
-    Session session(row, run);
-    session.expectAsTheRowSays(session.start(injections.options()));
+    const StartUp learnt = run == Run::Recorded ? startUpIn(row, referenceFor(program)) : StartUp{};
+    Session session(row, run, started);
+    session.expectAsTheRowSays(session.start(injections.options()), learnt);
+}
+
+const Program& programUnderTest() {
+#ifdef FAILING_ALLOCATOR_PROGRAM
+    static const Program program{.path = PERSON_PROGRAM,
+                                 .withoutMemory = FAILING_ALLOCATOR_PROGRAM};
+#else
+    static const Program program{.path = PERSON_PROGRAM, .withoutMemory = ""};
+#endif
+    return program;
 }
 
 const std::string& expectedOutput() {

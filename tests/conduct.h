@@ -100,8 +100,19 @@ inline void PrintTo(const Row& row, std::ostream* stream) { *stream << row.name;
 // As a user starts the program, or under strace, which records it.
 enum class Run : std::uint8_t { AsStarted, Recorded };
 
+// A program that the engine starts, and the copy of it that the rows without
+// memory start: one linked with the failing allocator, where none can be
+// preloaded into it; "" where one is.
+struct Program {
+    std::string path;
+    std::string withoutMemory;
+};
+
+// The program under test: the one built here, or an installed copy.
+const Program& programUnderTest();
+
 // Starts the program as the row says and checks its whole conduct.
-void expectConduct(const Row& row, Run run);
+void expectConduct(const Row& row, Run run, const Program& program);
 
 // The program's whole output, from the fixture, and its first line.
 const std::string& expectedOutput();

@@ -37,10 +37,12 @@ enum class Need : std::uint8_t {
     Native,        // a program that the kernel runs itself, with no emulator or sanitizer
     Strace,        // strace, allowed to trace here
     Preload,       // a failing allocator that reaches the program
+    StaticLink,    // a static C++ program links here, to learn a static program's start-up from
 };
 
-inline constexpr std::array<std::string_view, 7> needNames{
-    "german-locale", "terminal", "pid-namespace", "native", "strace", "preload", "man"};
+inline constexpr std::array<std::string_view, 8> needNames{
+    "german-locale", "terminal", "pid-namespace", "native",
+    "strace",        "preload",  "static-link",   "man"};
 
 inline std::string_view nameOf(Need need) { return needNames.at(static_cast<std::size_t>(need)); }
 

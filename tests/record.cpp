@@ -262,7 +262,7 @@ bool madeByTheLoader(const Call& call, const Context& context) {
     if (among(call.name, "read pread64 close fstat")) {
         return onItsFile;
     }
-    if (call.name == "mmap") {
+    if (among(call.name, "mmap mmap2")) {
         return loaderFile(pathOf(argumentOf(call, 4)));
     }
     if (among(call.name, "access faccessat faccessat2")) {
@@ -283,12 +283,13 @@ bool madeByTheLoader(const Call& call, const Context& context) {
            (named.size() > 1 && library.starts_with(folder) && loaderFile(library));
 }
 
-// What the C library makes for every program, by call and argument, and
-// nothing else is allowed: the start-up sets up the process, its memory
-// and its thread, asks for the stack's limit and some random bytes, and
-// wakes whatever waits on a lock; the dynamic loader loads; a static program
-// reads the link to itself; the output stream looks at standard output
-// before its first write; and standard output is closed.
+// What the C library makes for every program, by call and argument, on
+// every processor: the start-up sets up the process, its memory and its
+// thread, asks for some random bytes, and wakes whatever waits on a lock;
+// the dynamic loader loads; the output stream looks at standard output
+// before its first write; and standard output is closed. What else the
+// start-up makes, which differs between processors and C libraries, is
+// learnt from a reference program.
 bool madeForEveryProgram(const Call& call, const Context& context) {
     const bool onOutput = descriptorOf(argumentOf(call, 0)) == 1;
     if (among(call.name,
@@ -296,18 +297,12 @@ bool madeForEveryProgram(const Call& call, const Context& context) {
               "exit_group exit getrandom")) {
         return true;
     }
-    if (call.name == "mmap" && descriptorOf(argumentOf(call, 4)) < 0) {
+    // mmap2 is 32-bit processors' mmap.
+    if (among(call.name, "mmap mmap2") && descriptorOf(argumentOf(call, 4)) < 0) {
         return true;
     }
     if (call.name == "futex") {
         return argumentOf(call, 1).starts_with("FUTEX_WAKE");
-    }
-    if (call.name == "prlimit64") {
-        return argumentOf(call, 0) == "0" && argumentOf(call, 1) == "RLIMIT_STACK" &&
-               argumentOf(call, 2) == "NULL";
-    }
-    if (among(call.name, "readlink readlinkat")) {
-        return bytesOf(argumentOf(call, call.name == "readlink" ? 0 : 1)) == "/proc/self/exe";
     }
     if (among(call.name, "close fstat")) {
         return onOutput || madeByTheLoader(call, context);
@@ -387,7 +382,7 @@ std::vector<Call> programCalls(std::string_view record, const std::string& progr
     return calls;
 }
 
-std::optional<std::string> somethingElse(const Call& call, const Context& context) {
+std::optional<std::string> somethingElse(const Call& call, Context& context) {
     // strace names the file of every open descriptor; a closed one is a bare
     // number, a descriptor where the call takes one first. Where standard
     // input is closed, the dynamic loader's first file takes its number.
@@ -411,12 +406,75 @@ std::optional<std::string> somethingElse(const Call& call, const Context& contex
     if (madeForEveryProgram(call, context)) {
         return std::nullopt;
     }
-    for (const Kind& kind : forbidden) {
-        if (among(call.name, kind.calls)) {
-            return "it " + std::string(kind.what);
+    if (context.startUp && context.learnt != nullptr) {
+        const auto learnt = context.learnt->find(kindOf(call, context.program));
+        if (learnt != context.learnt->end() && learnt->second > 0) {
+            --learnt->second;
+            return std::nullopt;
         }
     }
-    return "it makes a call that the C library makes for no program";
+    const std::string where =
+        context.startUp ? ", in its start-up, beyond the C library's start-up there" : "";
+    for (const Kind& kind : forbidden) {
+        if (among(call.name, kind.calls)) {
+            return "it " + std::string(kind.what) + where;
+        }
+    }
+    return "it makes a call that the C library makes for no program" + where;
+}
+
+std::size_t ownPartStart(const std::vector<Call>& calls) {
+    const auto threadStarted = std::ranges::find_if(
+        calls, [](const Call& call) { return call.name == "set_tid_address"; });
+    const auto own = std::find_if(threadStarted, calls.end(), [](const Call& call) {
+        const int descriptor = descriptorOf(argumentOf(call, 0));
+        return descriptor == 1 || descriptor == 2;
+    });
+    return static_cast<std::size_t>(std::distance(calls.begin(), own));
+}
+
+std::string kindOf(const Call& call, const std::string& program) {
+    std::error_code error;
+    const std::string itself = std::filesystem::canonical(program, error).string();
+    std::string kind = call.name + "(";
+    for (const std::string& argument : call.args) {
+        std::string shown = decoded(argument);
+        for (std::size_t found = 0;
+             !itself.empty() && (found = shown.find(itself, found)) != std::string::npos;) {
+            shown.replace(found, itself.size(), "PROGRAM");
+        }
+        kind.append(kind.back() == '(' ? "" : ", ").append(shown);
+    }
+    kind += ")";
+    // Addresses differ from run to run.
+    std::string masked;
+    for (std::size_t index = 0; index < kind.size(); ++index) {
+        masked += kind.at(index);
+        if (kind.compare(index, 2, "0x") == 0) {
+            masked += 'x';
+            index += 2;
+            while (index < kind.size() && hexDigit(kind.at(index)) >= 0) {
+                ++index;
+            }
+            --index;
+        }
+    }
+    return masked;
+}
+
+StartUp startUpOf(const std::vector<Call>& calls, const std::string& program) {
+    StartUp learnt;
+    Context context{.program = program};
+    const std::size_t own = ownPartStart(calls);
+    for (std::size_t index = 0; index < own; ++index) {
+        const Call& call = calls.at(index);
+        context.loading = context.loading && call.name != "set_tid_address";
+        if (somethingElse(call, context)) {
+            ++learnt[kindOf(call, program)];
+        }
+        context.previous = &call;
+    }
+    return learnt;
 }
 
 std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor) {

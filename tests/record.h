@@ -7,6 +7,7 @@
 #define PERSON_TESTS_RECORD_H
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,18 +40,41 @@ int descriptorOf(std::string_view argument);
 // The bytes of the strings that an argument holds, one after the other.
 std::string bytesOf(std::string_view argument);
 
-// Where in a run a call comes: after which call, and whether the dynamic
-// loader is still at work, as it is until the thread's start-up; and where,
-// beside standard output and error, the program may write: a failing
-// allocator's report, where that is not -1.
+// A run's own part starts at the first call after the thread's start-up
+// (set_tid_address) that names standard output or error; the calls before
+// it are the C library's start-up. Returns the own part's first index.
+std::size_t ownPartStart(const std::vector<Call>& calls);
+
+// A call by its name and arguments, the addresses in them left out and
+// PROGRAM's path written as "PROGRAM".
+std::string kindOf(const Call& call, const std::string& program);
+
+// The kinds of calls in a start-up beyond those that the C library makes for
+// every program, and how often each comes.
+using StartUp = std::map<std::string, std::size_t>;
+
+// Where in a run a call comes: after which call, whether the dynamic loader
+// is still at work, as it is until the thread's start-up, and whether the
+// C library's start-up is; where, beside standard output and error, the
+// program may write: a failing allocator's report, where that is not -1;
+// and what else the start-up may make, learnt from a reference program,
+// each kind taken as it comes.
 struct Context {
     const Call* previous = nullptr;
     bool loading = true;
+    bool startUp = true;
     int reportTo = -1;
+    std::string program;
+    StartUp* learnt = nullptr;
 };
 
 // Why a call is more than the C library makes for every program, if it is.
-std::optional<std::string> somethingElse(const Call& call, const Context& context);
+std::optional<std::string> somethingElse(const Call& call, Context& context);
+
+// What PROGRAM's start-up, recorded in CALLS, makes beyond what the C library
+// makes for every program: the start-up that a program linked as it is may
+// make, learnt from a reference program in the same setting.
+StartUp startUpOf(const std::vector<Call>& calls, const std::string& program);
 
 // The write calls on a descriptor.
 std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor);
