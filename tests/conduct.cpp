@@ -1047,6 +1047,14 @@ void expectWrites(const Row& row, const std::vector<Call>& calls) {
         << "the writes offered to standard error";
 }
 
+// How the row's own part goes: it closes standard output unless a write
+// fails first, and it exits unless a signal ends it.
+Course courseOf(const Row& row) {
+    const bool closeFails = std::ranges::any_of(
+        row.faults, [](const Fault& fault) { return fault.kind == Fault::CloseFails; });
+    return {.closes = row.signal == 0 && (row.error == 0 || closeFails), .exits = row.signal == 0};
+}
+
 // Whether a fault hits a call: the close of standard output, or a write to
 // standard error.
 bool hits(const Fault& fault, const Call& call) {
@@ -1213,8 +1221,9 @@ public:
 
     [[nodiscard]] const std::string& program() const { return program_; }
 
-    // The start-up that the program may make, where it is recorded.
-    void expectAsTheRowSays(const Outcome& outcome, StartUp learnt) {
+    // What the program may make beyond its course, learnt from a reference
+    // program, where it is recorded.
+    void expectAsTheRowSays(const Outcome& outcome, const Learnt& learnt) {
         expectEnding(row_, outcome.status);
         const std::array<std::vector<std::string>, 4> writes = expectedWrites();
         expectNothingLeftBehind();
@@ -1245,6 +1254,11 @@ public:
     }
 
     [[nodiscard]] std::string folder() const { return scratch_ / "working-directory"; }
+
+    // Where the run's calls come.
+    [[nodiscard]] Context contextOf() const {
+        return {.reportTo = row_.noMemory ? allocatorReport : -1, .program = program()};
+    }
     [[nodiscard]] std::string home() const { return scratch_ / "home"; }
 
 private:
@@ -1277,15 +1291,18 @@ private:
     }
 
     // What strace recorded of the program.
-    void expectRecord(const Outcome& outcome, StartUp& learnt) const {
+    void expectRecord(const Outcome& outcome, Learnt learnt) const {
         const std::vector<Call> calls = programCalls(outcome.record, program(), folder());
         constexpr std::size_t start = 4096;
         ASSERT_FALSE(calls.empty())
             << "strace recorded no call of " << program() << ": "
             << testing::PrintToString(Bytes(outcome.record.substr(0, start)));
-        expectNothingElse(calls, Context{.reportTo = row_.noMemory ? allocatorReport : -1,
-                                         .program = program(),
-                                         .learnt = &learnt});
+        Context context = contextOf();
+        context.learnt = &learnt.startUp;
+        expectNothingElse(calls, context);
+        EXPECT_EQ(asBytes(outOfCourse(calls, ownPartStart(calls), courseOf(row_), learnt, context)),
+                  std::vector<Bytes>{})
+            << "the calls of the program's own part out of their course";
         expectWrites(row_, calls);
         expectFaultsHit(row_, calls);
     }
@@ -1421,13 +1438,14 @@ private:
     std::vector<std::string> scratchBefore_;  // what was beside it as the program started
 };
 
-// The start-up of the reference program in the row's setting, but its faults.
-StartUp startUpIn(const Row& row, const std::string& reference) {
+// What the reference program does in the row's setting, but its faults.
+Learnt learntIn(const Row& row, const std::string& reference) {
     Row plain = row;
     plain.faults.clear();
     Session session(plain, Run::Recorded, reference);
     const Outcome outcome = session.start({});
-    return startUpOf(programCalls(outcome.record, reference, session.folder()), reference);
+    return learntFrom(programCalls(outcome.record, reference, session.folder()),
+                      session.contextOf());
 }
 
 }  // namespace
@@ -1461,7 +1479,7 @@ void expectConduct(const Row& row, Run run, const Program& program) {
             return;
         }
     }
-    const StartUp learnt = run == Run::Recorded ? startUpIn(row, referenceFor(program)) : StartUp{};
+    const Learnt learnt = run == Run::Recorded ? learntIn(row, referenceFor(program)) : Learnt{};
     Session session(row, run, started);
     session.expectAsTheRowSays(session.start(injections.options()), learnt);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -407,7 +408,7 @@ std::optional<std::string> somethingElse(const Call& call, Context& context) {
         return std::nullopt;
     }
     if (context.startUp && context.learnt != nullptr) {
-        const auto learnt = context.learnt->find(kindOf(call, context.program));
+        const auto learnt = context.learnt->find(kindOf(call, context));
         if (learnt != context.learnt->end() && learnt->second > 0) {
             --learnt->second;
             return std::nullopt;
@@ -433,12 +434,26 @@ std::size_t ownPartStart(const std::vector<Call>& calls) {
     return static_cast<std::size_t>(std::distance(calls.begin(), own));
 }
 
-std::string kindOf(const Call& call, const std::string& program) {
+std::string kindOf(const Call& call, const Context& context) {
     std::error_code error;
-    const std::string itself = std::filesystem::canonical(program, error).string();
+    const std::string itself = std::filesystem::canonical(context.program, error).string();
     std::string kind = call.name + "(";
     for (const std::string& argument : call.args) {
-        std::string shown = decoded(argument);
+        // A descriptor by its number, not its file's name, and a structure
+        // by its braces, not what it holds: they hold the numbers of pipes,
+        // sockets and terminals.
+        std::string shown;
+        int depth = 0;
+        for (std::size_t index = 0; index < argument.size(); ++index) {
+            const std::size_t last = lastOfItem(argument, index);
+            const char character = argument.at(index);
+            depth -= character == '}' ? 1 : 0;
+            if (depth == 0 && !opensPath(argument, index)) {
+                shown += decoded(std::string_view(argument).substr(index, last - index + 1));
+            }
+            depth += character == '{' ? 1 : 0;
+            index = last;
+        }
         for (std::size_t found = 0;
              !itself.empty() && (found = shown.find(itself, found)) != std::string::npos;) {
             shown.replace(found, itself.size(), "PROGRAM");
@@ -462,19 +477,129 @@ std::string kindOf(const Call& call, const std::string& program) {
     return masked;
 }
 
-StartUp startUpOf(const std::vector<Call>& calls, const std::string& program) {
-    StartUp learnt;
-    Context context{.program = program};
+namespace {
+
+// Where a call of the own part belongs in its course, in order.
+enum class Step : std::uint8_t { Question, Output, Close, Error, Report, Exit, Other };
+
+Step stepOf(const Call& call, int reportTo) {
+    const int descriptor = descriptorOf(argumentOf(call, 0));
+    if (among(call.name, writeCalls)) {
+        if (descriptor == 1 || descriptor == 2) {
+            return descriptor == 1 ? Step::Output : Step::Error;
+        }
+        return descriptor == reportTo && reportTo >= 0 ? Step::Report : Step::Other;
+    }
+    const bool question =
+        among(call.name, "fstat fstat64") ||
+        (among(call.name, "newfstatat fstatat64 statx") && argumentOf(call, 1) == "\"\"") ||
+        (call.name == "ioctl" && argumentOf(call, 1).starts_with("TCGETS"));
+    if (descriptor == 1 && question) {
+        return Step::Question;
+    }
+    if (call.name == "close" && descriptor == 1) {
+        return Step::Close;
+    }
+    return among(call.name, "exit_group exit") ? Step::Exit : Step::Other;
+}
+
+// The calls for memory and locks that the C library may make at any time.
+bool forMemory(const Call& call) {
+    return among(call.name, "brk munmap mprotect") ||
+           (among(call.name, "mmap mmap2") && descriptorOf(argumentOf(call, 4)) < 0) ||
+           (call.name == "futex" && argumentOf(call, 1).starts_with("FUTEX_WAKE"));
+}
+
+// Takes one of a kind; false where none is left.
+bool take(Kinds& kinds, const std::string& kind) {
+    const auto found = kinds.find(kind);
+    if (found == kinds.end() || found->second == 0) {
+        return false;
+    }
+    --found->second;
+    return true;
+}
+
+}  // namespace
+
+Learnt learntFrom(const std::vector<Call>& calls, Context context) {
+    Learnt learnt;
     const std::size_t own = ownPartStart(calls);
-    for (std::size_t index = 0; index < own; ++index) {
+    bool written = false;
+    for (std::size_t index = 0; index < calls.size(); ++index) {
         const Call& call = calls.at(index);
         context.loading = context.loading && call.name != "set_tid_address";
-        if (somethingElse(call, context)) {
-            ++learnt[kindOf(call, program)];
+        context.startUp = index < own;
+        const Step step = stepOf(call, context.reportTo);
+        written = written || step == Step::Output;
+        if (context.startUp && somethingElse(call, context)) {
+            ++learnt.startUp[kindOf(call, context)];
+        } else if (!context.startUp && step == Step::Question && !written) {
+            ++learnt.questions[kindOf(call, context)];
+        } else if (!context.startUp && forMemory(call)) {
+            ++learnt.memory[call.name];
         }
         context.previous = &call;
     }
     return learnt;
+}
+
+namespace {
+
+// How far a walk along the own part's course has come.
+struct Walk {
+    Step reached = Step::Question;
+    bool closed = false;
+    bool exited = false;
+};
+
+// Why a call of the own part is out of its course, or "" where it is not;
+// takes what the call uses of what the reference made.
+std::string_view astray(const Call& call, Step step, const Walk& walk, const Course& course,
+                        Learnt& learnt, const Context& context) {
+    if (forMemory(call)) {
+        return take(learnt.memory, call.name) ? "" : "a call for memory beyond the reference's";
+    }
+    if (step < walk.reached) {
+        return "out of order";
+    }
+    if (step == Step::Question && !take(learnt.questions, kindOf(call, context))) {
+        return "a question about standard output beyond the reference's";
+    }
+    if (step == Step::Close && walk.closed) {
+        return "standard output closed twice";
+    }
+    return step == Step::Close && !course.closes ? "a close after a failed write" : "";
+}
+
+}  // namespace
+
+std::vector<std::string> outOfCourse(const std::vector<Call>& calls, std::size_t own,
+                                     const Course& course, Learnt learnt, const Context& context) {
+    std::vector<std::string> out;
+    Walk walk;
+    for (std::size_t index = own; index < calls.size(); ++index) {
+        const Call& call = calls.at(index);
+        const Step step = stepOf(call, context.reportTo);
+        // somethingElse says what another call is.
+        if (step == Step::Other && !forMemory(call)) {
+            continue;
+        }
+        if (const std::string_view why = astray(call, step, walk, course, learnt, context);
+            !why.empty()) {
+            out.push_back(std::string(why) + ": " + call.shown);
+        }
+        walk.reached = step == Step::Other ? walk.reached : std::max(walk.reached, step);
+        walk.closed = walk.closed || step == Step::Close;
+        walk.exited = walk.exited || step == Step::Exit;
+    }
+    if (course.closes && !walk.closed) {
+        out.emplace_back("standard output is not closed");
+    }
+    if (course.exits != walk.exited) {
+        out.emplace_back(course.exits ? "the program does not exit" : "the program exits");
+    }
+    return out;
 }
 
 std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor) {

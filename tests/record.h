@@ -45,36 +45,57 @@ std::string bytesOf(std::string_view argument);
 // it are the C library's start-up. Returns the own part's first index.
 std::size_t ownPartStart(const std::vector<Call>& calls);
 
-// A call by its name and arguments, the addresses in them left out and
-// PROGRAM's path written as "PROGRAM".
-std::string kindOf(const Call& call, const std::string& program);
-
-// The kinds of calls in a start-up beyond those that the C library makes for
-// every program, and how often each comes.
-using StartUp = std::map<std::string, std::size_t>;
+// Kinds of calls, and how often each comes.
+using Kinds = std::map<std::string, std::size_t>;
 
 // Where in a run a call comes: after which call, whether the dynamic loader
 // is still at work, as it is until the thread's start-up, and whether the
 // C library's start-up is; where, beside standard output and error, the
 // program may write: a failing allocator's report, where that is not -1;
-// and what else the start-up may make, learnt from a reference program,
-// each kind taken as it comes.
+// the program's path, which kinds of calls name as "PROGRAM"; and what else
+// the start-up may make, learnt from a reference program, each kind taken
+// as it comes.
 struct Context {
     const Call* previous = nullptr;
     bool loading = true;
     bool startUp = true;
     int reportTo = -1;
     std::string program;
-    StartUp* learnt = nullptr;
+    Kinds* learnt = nullptr;
 };
+
+// A call by its name and arguments, without the addresses in them and the
+// names of descriptors' files, and with the program's path as "PROGRAM".
+std::string kindOf(const Call& call, const Context& context);
 
 // Why a call is more than the C library makes for every program, if it is.
 std::optional<std::string> somethingElse(const Call& call, Context& context);
 
-// What PROGRAM's start-up, recorded in CALLS, makes beyond what the C library
-// makes for every program: the start-up that a program linked as it is may
-// make, learnt from a reference program in the same setting.
-StartUp startUpOf(const std::vector<Call>& calls, const std::string& program);
+// What a reference program did in a run, which a program linked as it is
+// may do in the same setting as often: the calls of its start-up beyond
+// what the C library makes for every program; its own part's questions
+// about standard output, before its first write; and its own part's calls
+// for memory and locks, by name.
+struct Learnt {
+    Kinds startUp;
+    Kinds questions;
+    Kinds memory;
+};
+Learnt learntFrom(const std::vector<Call>& calls, Context context);
+
+// How a run's own part must go: after its questions, the writes to standard
+// output, its close where the run gets that far, the writes to standard
+// error, those to the failing allocator's report, and the exit, unless a
+// signal ends the run first.
+struct Course {
+    bool closes = true;
+    bool exits = true;
+};
+
+// The calls of the own part, from `own` on, that are out of the course, or
+// more than the reference made, each with why.
+std::vector<std::string> outOfCourse(const std::vector<Call>& calls, std::size_t own,
+                                     const Course& course, Learnt learnt, const Context& context);
 
 // The write calls on a descriptor.
 std::vector<Call> writesTo(const std::vector<Call>& calls, int descriptor);
