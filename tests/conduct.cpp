@@ -13,6 +13,7 @@
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): posix_openpt is POSIX, not C++
 #include <sys/ioctl.h>
 #include <sys/poll.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -479,8 +480,11 @@ bool lacksNeeds(const Row& row, Run run, const Program& program) {
 
 // The settings of a row, made real.
 
-// The environment, with HOME, where the row has one, at `home`.
-std::vector<std::string> environmentOf(Environment environment, const std::string& home) {
+// The environment, with HOME and TMPDIR, where the row has them, at `home`
+// and `temporary`.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): two folders, named as they are
+std::vector<std::string> environmentOf(Environment environment, const std::string& home,
+                                       const std::string& temporary) {
     const std::string path = "PATH=/usr/local/bin:/usr/bin:/bin";
     std::vector<std::string> variables;
     switch (environment) {
@@ -490,22 +494,13 @@ std::vector<std::string> environmentOf(Environment environment, const std::strin
         variables = {path};
         break;
     case Environment::Full:
-        variables = {"PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games",
-                     "HOME=" + home,
-                     "USER=ada",
-                     "LOGNAME=ada",
-                     "SHELL=/bin/bash",
-                     "TERM=xterm-256color",
-                     "COLORTERM=truecolor",
-                     "LANG=C.UTF-8",
-                     "SHLVL=1",
-                     "MAIL=/var/mail/ada",
-                     "EDITOR=nano",
-                     "PAGER=less",
-                     "LESS=-R",
-                     "LS_COLORS=rs=0:di=01;34:ln=01;36",
-                     "XDG_SESSION_TYPE=tty",
-                     "_=/usr/bin/person"};
+        variables = {
+            "PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games", "HOME=" + home,
+            // A user's own, as pam_tmpdir gives it.
+            "TMPDIR=" + temporary, "USER=ada", "LOGNAME=ada", "SHELL=/bin/bash",
+            "TERM=xterm-256color", "COLORTERM=truecolor", "LANG=C.UTF-8", "SHLVL=1",
+            "MAIL=/var/mail/ada", "EDITOR=nano", "PAGER=less", "LESS=-R",
+            "LS_COLORS=rs=0:di=01;34:ln=01;36", "XDG_SESSION_TYPE=tty", "_=/usr/bin/person"};
         break;
     case Environment::German:
         variables = {path, "LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"};
@@ -810,10 +805,57 @@ struct Outcome {
     std::string record;
 };
 
+// The test's children, as /proc gives each process's parent.
+std::vector<pid_t> children() {
+    std::vector<pid_t> found;
+    const std::string parent = std::to_string(getpid());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string stat = fileContents(entry.path() / "stat");
+        // "PID (NAME) STATE PARENT ...", where NAME may hold anything.
+        std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 1, stat.size())));
+        std::string state;
+        std::string ppid;
+        if (fields >> state >> ppid && ppid == parent) {
+            found.push_back(std::stoi(pid));
+        }
+    }
+    return found;
+}
+
+// How many processes a run left behind, which came to the test once their
+// parents ended: each is killed, and reaped.
+std::size_t leftRunning() {
+    std::size_t left = 0;
+    for (;;) {
+        const pid_t reaped = waitpid(-1, nullptr, WNOHANG);
+        if (reaped < 0 && errno != EINTR) {
+            return left;  // no child at all
+        }
+        if (reaped > 0) {
+            ++left;
+        } else if (reaped == 0) {
+            for (const pid_t child : children()) {
+                kill(child, SIGKILL);
+            }
+            left += waitpid(-1, nullptr, 0) > 0 ? 1 : 0;
+        }
+    }
+}
+
 // Starts the program and waits for its end, reading the record as it comes;
-// kills it if it does not end in time.
+// kills it if it does not end in time. What it leaves running comes to the
+// test, which ends it.
 Outcome launch(const Row& row, Start start, Descriptor record, Descriptor recordWriter) {
     Outcome outcome;
+    static const bool subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    if (!subreaper) {
+        ADD_FAILURE() << lastError("prctl PR_SET_CHILD_SUBREAPER");
+    }
     std::vector<char*> argv = pointers(start.argv);
     std::vector<char*> envp = pointers(start.env);
     std::array<int, 2> report{-1, -1};
@@ -863,6 +905,7 @@ Outcome launch(const Row& row, Start start, Descriptor record, Descriptor record
             record.reset();
         }
     }
+    EXPECT_EQ(leftRunning(), 0U) << "the processes that the run left running after it ended";
     return outcome;
 }
 
@@ -1169,6 +1212,7 @@ public:
         }
         std::filesystem::create_directory(folder());
         std::filesystem::create_directory(home());
+        std::filesystem::create_directory(temporary());
         if (row.noMemory) {
             auto [programs, tests] = connected(Stream::Pipe, false);
             allocatorWriter_ = std::move(programs);
@@ -1187,7 +1231,7 @@ public:
             }
         }
         start.descriptors.at(allocatorReport) = allocatorWriter_.get();
-        start.env = environmentOf(row_.environment, home());
+        start.env = environmentOf(row_.environment, home(), temporary());
         start.argv = row_.processOne ? asProcessOne() : std::vector<std::string>{};
         Descriptor record;
         Descriptor recordWriter;
@@ -1260,6 +1304,7 @@ public:
         return {.reportTo = row_.noMemory ? allocatorReport : -1, .program = program()};
     }
     [[nodiscard]] std::string home() const { return scratch_ / "home"; }
+    [[nodiscard]] std::string temporary() const { return scratch_ / "temporary"; }
 
 private:
     // The writes that the row expects, a list for each descriptor of the
@@ -1288,6 +1333,7 @@ private:
         EXPECT_EQ(entries(scratch_ / ""), scratchBefore_)
             << "what is beside the working directory, before the run and after";
         EXPECT_EQ(entries(home()), std::vector<std::string>{}) << "what is in the home folder";
+        EXPECT_EQ(entries(temporary()), std::vector<std::string>{}) << "what is in $TMPDIR";
     }
 
     // What strace recorded of the program.
