@@ -8,7 +8,9 @@
 #include "conduct.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/close_range.h>
+#include <linux/prctl.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signal sets are not C++
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): posix_openpt is POSIX, not C++
 #include <sys/ioctl.h>
@@ -96,6 +98,8 @@ int control(int descriptor, unsigned long request, void* argument) {
     return ioctl(descriptor, request, argument);
 }
 void traceMe() { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); }
+// prctl too.
+bool takeOrphans() { return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
 // NOLINTEND(cppcoreguidelines-pro-type-vararg)
 
 using Clock = std::chrono::steady_clock;
@@ -103,6 +107,9 @@ using Clock = std::chrono::steady_clock;
 // Long enough for a program under valgrind or qemu-user; one that waits for
 // input never ends.
 constexpr std::chrono::seconds patience{20};
+
+// The user and group that root starts the program as, for an ordinary user.
+constexpr uid_t nobody = 65534;
 
 // The descriptors that the program can get: its standard input, output and
 // error, descriptor 3, and a failing allocator's report, the last.
@@ -471,7 +478,7 @@ bool lacksNeeds(const Row& row, Run run, const Program& program) {
             lacking(Need::GermanLocale, germanLocaleMissing())) ||
            (terminal && lacking(Need::Terminal, terminalMissing())) ||
            (row.processOne && lacking(Need::PidNamespace, pidNamespaceMissing())) ||
-           ((row.processOne || recorded) &&
+           ((row.processOne || recorded || row.stackLimit || row.addressSpaceLimit) &&
             lacking(Need::Native, executableOf(program.path).notNative)) ||
            (recorded && lacking(Need::Strace, straceMissing())) ||
            (recorded && lacking(Need::StaticLink, referenceMissing(program))) ||
@@ -738,6 +745,35 @@ struct Start {
     std::string folder;            // its working directory
 };
 
+// In the child: the row's limits, and its user.
+void limitAndBecomeTheUser(const Row& row, int report) {
+    // No core file, as Debian's users have none: the soft limit at 0.
+    rlimit limit{};
+    getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &limit);
+    if (row.fileSizeLimit) {
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = *row.fileSizeLimit;
+        limit.rlim_max = row.softLimitOnly ? limit.rlim_max : limit.rlim_cur;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    for (const auto& [resource, bytes] :
+         {std::pair{RLIMIT_STACK, row.stackLimit}, std::pair{RLIMIT_AS, row.addressSpaceLimit}}) {
+        if (bytes) {
+            limit = {.rlim_cur = *bytes, .rlim_max = *bytes};
+            setrlimit(resource, &limit);
+        }
+    }
+    // Root becomes nobody, who owns the run's folders.
+    if (row.ordinaryUser && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
+        const int error = errno;
+        [[maybe_unused]] const ssize_t said = write(report, &error, sizeof error);
+        _exit(1);
+    }
+}
+
 // In the child: the row's descriptors and settings, and nothing of the
 // test's, then the program. Says on `report` why it cannot start.
 [[noreturn]] void become(const Row& row, const Start& start, char* const* argv, char* const* envp,
@@ -778,17 +814,7 @@ struct Start {
         control(start.controllingTerminal, TIOCSCTTY, nullptr);
     }
     umask(row.umask);
-    // No core file, as Debian's users have none: the soft limit at 0.
-    rlimit limit{};
-    getrlimit(RLIMIT_CORE, &limit);
-    limit.rlim_cur = 0;
-    setrlimit(RLIMIT_CORE, &limit);
-    if (row.fileSizeLimit) {
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = *row.fileSizeLimit;
-        limit.rlim_max = row.softLimitOnly ? limit.rlim_max : limit.rlim_cur;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    limitAndBecomeTheUser(row, report);
     if (chdir(start.folder.c_str()) == 0 &&
         (!row.workingDirectoryRemoved || rmdir(start.folder.c_str()) == 0)) {
         execve(start.path.c_str(), argv, envp);
@@ -827,6 +853,32 @@ std::vector<pid_t> children() {
     return found;
 }
 
+// Reads what strace has written of its record, waiting a moment at most,
+// and closes the record at its end.
+void readRecord(Descriptor& record, std::string& text) {
+    constexpr int tick = 2;
+    pollfd ready{.fd = record.get(), .events = POLLIN, .revents = 0};
+    if (poll(&ready, record.get() >= 0 ? 1 : 0, tick) <= 0) {
+        return;
+    }
+    std::array<char, 65536> buffer{};
+    const ssize_t bytes = read(record.get(), buffer.data(), buffer.size());
+    if (bytes > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(bytes));
+    } else if (bytes == 0 || errno != EINTR) {
+        record.reset();
+    }
+}
+
+// Makes the test the parent of what its runs leave running, once their
+// parents end.
+void adoptOrphans() {
+    static const bool adopting = takeOrphans();
+    if (!adopting) {
+        ADD_FAILURE() << lastError("prctl PR_SET_CHILD_SUBREAPER");
+    }
+}
+
 // How many processes a run left behind, which came to the test once their
 // parents ended: each is killed, and reaped.
 std::size_t leftRunning() {
@@ -842,7 +894,7 @@ std::size_t leftRunning() {
             for (const pid_t child : children()) {
                 kill(child, SIGKILL);
             }
-            left += waitpid(-1, nullptr, 0) > 0 ? 1 : 0;
+            left += waitpid(-1, nullptr, 0) > 0 ? 1U : 0U;
         }
     }
 }
@@ -850,12 +902,10 @@ std::size_t leftRunning() {
 // Starts the program and waits for its end, reading the record as it comes;
 // kills it if it does not end in time. What it leaves running comes to the
 // test, which ends it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the record, then the test's writer of it
 Outcome launch(const Row& row, Start start, Descriptor record, Descriptor recordWriter) {
     Outcome outcome;
-    static const bool subreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
-    if (!subreaper) {
-        ADD_FAILURE() << lastError("prctl PR_SET_CHILD_SUBREAPER");
-    }
+    adoptOrphans();
     std::vector<char*> argv = pointers(start.argv);
     std::vector<char*> envp = pointers(start.env);
     std::array<int, 2> report{-1, -1};
@@ -881,7 +931,6 @@ Outcome launch(const Row& row, Start start, Descriptor record, Descriptor record
     const Clock::time_point deadline = Clock::now() + patience;
     bool ended = false;
     bool killed = false;
-    std::array<char, 65536> buffer{};
     while (!ended || record.get() >= 0) {
         if (!killed && Clock::now() > deadline) {
             kill(-child, SIGKILL);
@@ -893,17 +942,7 @@ Outcome launch(const Row& row, Start start, Descriptor record, Descriptor record
             ended = true;
             recordWriter.reset();  // strace's gone, so the record ends
         }
-        constexpr int tick = 2;
-        pollfd ready{.fd = record.get(), .events = POLLIN, .revents = 0};
-        if (poll(&ready, record.get() >= 0 ? 1 : 0, tick) <= 0) {
-            continue;
-        }
-        const ssize_t bytes = read(record.get(), buffer.data(), buffer.size());
-        if (bytes > 0) {
-            outcome.record.append(buffer.data(), static_cast<std::size_t>(bytes));
-        } else if (bytes == 0 || errno != EINTR) {
-            record.reset();
-        }
+        readRecord(record, outcome.record);
     }
     EXPECT_EQ(leftRunning(), 0U) << "the processes that the run left running after it ended";
     return outcome;
@@ -943,20 +982,28 @@ std::vector<std::string> errorOffers(const Row& row) {
         if (fault.kind != Fault::CloseFails) {
             offers.push_back(rest);
         }
-        if (fault.kind == Fault::ShortErrorWrite) {
-            rest.erase(0, static_cast<std::size_t>(fault.value));
+        // A write that takes nothing ends the report, as does one that takes the rest.
+        if (fault.kind == Fault::ShortErrorWrite &&
+            (fault.value == 0 || rest.erase(0, static_cast<std::size_t>(fault.value)).empty())) {
+            return offers;
         }
     }
     offers.push_back(rest);
     return offers;
 }
 
-// The writes to standard error that the row expects to be made.
+// The writes to standard error that the row expects to be made: the offers
+// that strace does not answer.
 std::vector<std::string> errorWrites(const Row& row) {
     if (row.error == 0 || !writable(errorStream(row))) {
         return {};
     }
-    return {errorOffers(row).back()};
+    const std::vector<std::string> offers = errorOffers(row);
+    const auto answered = static_cast<std::size_t>(std::ranges::count_if(
+        row.faults, [](const Fault& fault) { return fault.kind != Fault::CloseFails; }));
+    return {
+        std::next(offers.begin(), static_cast<std::ptrdiff_t>(std::min(answered, offers.size()))),
+        offers.end()};
 }
 
 void expectEnding(const Row& row, int status) {
@@ -1210,9 +1257,14 @@ public:
             ends_.at(2).flags = ends_.at(1).flags;
             ends_.at(2).file = ends_.at(1).file;
         }
-        std::filesystem::create_directory(folder());
-        std::filesystem::create_directory(home());
-        std::filesystem::create_directory(temporary());
+        for (const std::string& own : {folder(), home(), temporary()}) {
+            std::filesystem::create_directory(own);
+            handOver(own);
+        }
+        if (becomesNobody()) {
+            // nobody passes through the scratch folder to the folders it owns.
+            chmod((scratch_ / "").c_str(), S_IRWXU | S_IXGRP | S_IXOTH);
+        }
         if (row.noMemory) {
             auto [programs, tests] = connected(Stream::Pipe, false);
             allocatorWriter_ = std::move(programs);
@@ -1249,6 +1301,7 @@ public:
             if (mkfifo(fifo.c_str(), S_IRUSR | S_IWUSR) != 0) {
                 ADD_FAILURE() << lastError("mkfifo " + fifo);
             }
+            handOver(fifo);
             record = Descriptor(openFile(fifo, O_RDONLY | O_NONBLOCK));
             recordWriter = Descriptor(openFile(fifo, O_WRONLY));
         }
@@ -1307,6 +1360,16 @@ public:
     [[nodiscard]] std::string temporary() const { return scratch_ / "temporary"; }
 
 private:
+    // Whether root starts the program as nobody.
+    [[nodiscard]] bool becomesNobody() const { return row_.ordinaryUser && geteuid() == 0; }
+
+    // Gives nobody a file of the run's, where the program runs as nobody.
+    void handOver(const std::string& path) const {
+        if (becomesNobody() && chown(path.c_str(), nobody, nobody) != 0) {
+            ADD_FAILURE() << lastError("chown " + path);
+        }
+    }
+
     // The writes that the row expects, a list for each descriptor of the
     // program's; with 2>&1, those to standard error are standard output's.
     [[nodiscard]] std::array<std::vector<std::string>, 4> expectedWrites() const {
@@ -1500,6 +1563,8 @@ void expectConduct(const Row& row, Run run, const Program& program) {
     // Mistakes in the row itself.
     ASSERT_FALSE(row.processOne && row.argv0 != nullptr)
         << row.name << ": unshare, which starts process 1, gives it its path as argv[0]";
+    ASSERT_FALSE(row.processOne && row.ordinaryUser)
+        << row.name << ": nobody gets no PID namespace without a user namespace";
     ASSERT_FALSE(row.processOne && !row.faults.empty())
         << row.name << ": strace counts the calls of unshare's child too, so it cannot aim a fault";
     ASSERT_FALSE(run == Run::AsStarted && !row.faults.empty())

@@ -81,12 +81,15 @@ struct Row {
     Environment environment = Environment::Small;
     bool workingDirectoryRemoved = false;
     mode_t umask = 022;
-    std::vector<int> ignoredSignals = {};           // every other signal has its default action
-    std::optional<std::size_t> fileSizeLimit = {};  // in bytes, as ulimit -f sets it
-    bool softLimitOnly = false;                     // the limit as ulimit -S -f sets it
-    bool processOne = false;                        // process 1 of a new PID namespace
-    std::vector<Fault> faults = {};                 // in the order the program meets them
-    bool noMemory = false;  // every allocation fails once standard output has failed
+    std::vector<int> ignoredSignals = {};               // every other signal has its default action
+    std::optional<std::size_t> fileSizeLimit = {};      // in bytes, as ulimit -f sets it
+    bool softLimitOnly = false;                         // the limit as ulimit -S -f sets it
+    std::optional<std::size_t> stackLimit = {};         // in bytes, as ulimit -s sets it
+    std::optional<std::size_t> addressSpaceLimit = {};  // in bytes, as ulimit -v sets it
+    bool ordinaryUser = false;       // started by an ordinary user, where the tests run as root
+    bool processOne = false;         // process 1 of a new PID namespace
+    std::vector<Fault> faults = {};  // in the order the program meets them
+    bool noMemory = false;           // every allocation fails once standard output has failed
 
     // What must come of it.
     Lines lines = Lines::Both;

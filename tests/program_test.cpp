@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -28,6 +29,32 @@ Fault shortErrorWrite(std::size_t taken) {
     return {.kind = Fault::ShortErrorWrite, .value = static_cast<long>(taken)};
 }
 const Fault interruptedErrorWrite{.kind = Fault::InterruptedErrorWrite};
+
+constexpr std::size_t kibibyte = 1024;
+constexpr std::size_t mebibyte = 1024 * kibibyte;
+
+// The highest errno that the C library has a text for, beyond which the
+// error line gives the number.
+int lastNamedError() {
+    constexpr int highest = 4095;
+    int error = highest;
+    while (error > 1 && std::string(std::strerror(error)).starts_with("Unknown error")) {
+        --error;
+    }
+    return error;
+}
+
+// Arguments of a kibibyte each, as many as fit in what a stack of `stack`
+// bytes lets exec take (a quarter of it, and at least 128 KiB, with a
+// pointer to each), less a margin for the environment and for strace's and
+// unshare's own words.
+std::vector<std::string> argumentsNearTheLimit(std::size_t stack) {
+    constexpr std::size_t margin = 64 * kibibyte;
+    const std::size_t room = std::max(stack / 4, 128 * kibibyte) - margin;
+    std::vector<std::string> arguments(room / (kibibyte + sizeof(char*)),
+                                       std::string(kibibyte - 1, 'a'));
+    return arguments;
+}
 
 // The settings that change what the program meets, each in a few rows, and
 // mixed, so that no setting stays the same on every path.
@@ -249,6 +276,51 @@ std::vector<Row> rows() {
          .status = 1,
          .error = EFBIG},
 
+        // Limits and users as shells, sudo and service managers give them,
+        // and a descriptor that is no output at all.
+        {.name = "OutputOpenForReading",
+         .out = Stream::ReadFile,
+         .err = Stream::Socket,
+         .lines = Lines::None,
+         .status = 1,
+         .error = EBADF},
+        {.name = "SmallStack", .stackLimit = 2048 * kibibyte},
+        {.name = "TinyStack", .out = Stream::Pipe, .stackLimit = 256 * kibibyte},
+        {.name = "TinyStackFullDisk",
+         .out = Stream::DevFull,
+         .stackLimit = 256 * kibibyte,
+         .lines = Lines::None,
+         .status = 1,
+         .error = ENOSPC},
+        {.name = "AddressSpaceLimit", .out = Stream::Pipe, .addressSpaceLimit = 64 * mebibyte},
+        {.name = "AddressSpaceLimitCloseFails",
+         .addressSpaceLimit = 64 * mebibyte,
+         .faults = {closeFails(EIO)},
+         .status = 1,
+         .error = EIO},
+        {.name = "ArgumentsNearTheLimit",
+         .args = argumentsNearTheLimit(8 * mebibyte),
+         .stackLimit = 8 * mebibyte},
+        {.name = "OrdinaryUser", .environment = Environment::Full, .ordinaryUser = true},
+        {.name = "OrdinaryUserOnTerminal",
+         .in = Stream::Terminal,
+         .out = Stream::Terminal,
+         .err = Stream::Terminal,
+         .ordinaryUser = true},
+        {.name = "OrdinaryUserFullDisk",
+         .out = Stream::DevFull,
+         .environment = Environment::Full,
+         .ordinaryUser = true,
+         .lines = Lines::None,
+         .status = 1,
+         .error = ENOSPC},
+        {.name = "OrdinaryUserCloseFails",
+         .err = Stream::AppendFile,
+         .ordinaryUser = true,
+         .faults = {closeFails(EIO)},
+         .status = 1,
+         .error = EIO},
+
         // No signal is handled: the default action ends it without a word.
         {.name = "PipeWithoutReader",
          .out = Stream::PipeWithoutReader,
@@ -302,6 +374,25 @@ std::vector<Row> rows() {
          .faults = {closeFails(4095)},
          .status = 1,
          .error = 4095},
+        // Where the handling of a close's errno changes: the lowest errno,
+        // an interruption, and the last that has a text and the first that
+        // has none.
+        {.name = "CloseFailsWithLowestErrno",
+         .faults = {closeFails(EPERM)},
+         .status = 1,
+         .error = EPERM},
+        {.name = "CloseFailsInterrupted",
+         .faults = {closeFails(EINTR)},
+         .status = 1,
+         .error = EINTR},
+        {.name = "CloseFailsWithLastNamedErrno",
+         .faults = {closeFails(lastNamedError())},
+         .status = 1,
+         .error = lastNamedError()},
+        {.name = "CloseFailsWithFirstUnnamedErrno",
+         .faults = {closeFails(lastNamedError() + 1)},
+         .status = 1,
+         .error = lastNamedError() + 1},
 
         // A descriptor may take part of the error line, or be interrupted
         // before taking any: the rest follows, until the line is whole.
@@ -321,6 +412,26 @@ std::vector<Row> rows() {
         {.name = "ErrorWriteTakesFirstPiece",
          .out = Stream::DevFull,
          .faults = {shortErrorWrite(19)},
+         .lines = Lines::None,
+         .status = 1,
+         .error = ENOSPC},
+        {.name = "ErrorWriteTakesFirstPieceAndSeparator",
+         .out = Stream::DevFull,
+         .faults = {shortErrorWrite(21)},
+         .lines = Lines::None,
+         .status = 1,
+         .error = ENOSPC},
+        // A write that takes nothing ends the report: trying again could
+        // go on for ever.
+        {.name = "ErrorWriteTakesNothing",
+         .out = Stream::DevFull,
+         .faults = {shortErrorWrite(0)},
+         .lines = Lines::None,
+         .status = 1,
+         .error = ENOSPC},
+        {.name = "ErrorWriteTakesAll",
+         .out = Stream::DevFull,
+         .faults = {shortErrorWrite(lineSize)},
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
