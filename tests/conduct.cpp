@@ -1068,7 +1068,11 @@ void expectLeftAsGiven(const Given& end, int target, const std::string& written,
     const std::vector<int> before{end.flags, static_cast<int>(end.file.st_mode)};
     const std::vector<int> after{statusFlags(end.shared.get()), static_cast<int>(now.st_mode)};
     EXPECT_EQ(after, before) << name << "'s file status flags and file mode";
-    const std::vector<std::time_t> times{end.file.st_mtim.tv_sec, now.st_mtim.tv_sec, ended};
+    // A terminal's times come from another clock than the file systems',
+    // and in steps: they may stray a second either way.
+    const std::time_t stray = end.terminal != nullptr ? 1 : 0;
+    const std::vector<std::time_t> times{end.file.st_mtim.tv_sec - stray, now.st_mtim.tv_sec,
+                                         ended + stray};
     EXPECT_TRUE(std::ranges::is_sorted(times))
         << name
         << "'s file's time, then, after the run, and now: " << testing::PrintToString(times);
