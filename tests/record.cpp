@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -317,6 +319,29 @@ bool madeForEveryProgram(const Call& call, const Context& context) {
     return madeByTheLoader(call, context);
 }
 
+// A line's text as whole: strace splits a call that another process's line
+// interrupts into "name(arguments <unfinished ...>" and, on a later line,
+// "<... name resumed>rest"; the two are joined again here. "" while the
+// call is unfinished, and what follows the resumption where nothing came
+// before it.
+std::string wholeText(std::map<std::string, std::string>& unfinished, const std::string& process,
+                      std::string_view text) {
+    constexpr std::string_view pause = " <unfinished ...>";
+    constexpr std::string_view resumed = " resumed>";
+    if (text.ends_with(pause)) {
+        text.remove_suffix(pause.size());
+        unfinished[process] = std::string(text);
+        return "";
+    }
+    const std::size_t end = text.find(resumed);
+    if (!text.starts_with("<... ") || end == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string whole = std::exchange(unfinished[process], "");
+    whole += text.substr(end + resumed.size());
+    return whole;
+}
+
 }  // namespace
 
 std::string_view argumentOf(const Call& call, std::size_t index) {
@@ -350,12 +375,15 @@ std::vector<Call> programCalls(std::string_view record, const std::string& progr
                                const std::string& directory) {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(program, error);
+    if (target.empty()) {
+        return {};
+    }
     const auto startsProgram = [&](const std::string& path) {
         return std::filesystem::canonical(std::filesystem::path(directory) / path, error) == target;
     };
     std::vector<Call> calls;
     std::string pid;
-    std::string starting;  // a process whose execve of the program strace split in two
+    std::map<std::string, std::string> unfinished;  // each process's call, until it resumes
     std::istringstream lines{std::string(record)};
     for (std::string line; std::getline(lines, line);) {
         // Each line starts with the process's number.
@@ -364,20 +392,17 @@ std::vector<Call> programCalls(std::string_view record, const std::string& progr
         if (text == std::string::npos) {
             continue;
         }
-        const std::string_view rest = std::string_view(line).substr(text);
+        const std::string rest = wholeText(unfinished, number, std::string_view(line).substr(text));
         Call call;
-        if (!pid.empty() && number == pid && parse(rest, call)) {
-            call.shown = decoded(line);
+        if (rest.empty() || (!pid.empty() && number != pid) || !parse(rest, call)) {
+            continue;
+        }
+        if (!pid.empty()) {
+            call.shown = decoded(number + " " + rest);
             calls.push_back(call);
-        } else if (pid.empty() && number == starting && rest.starts_with("<... execve resumed>")) {
-            pid = rest.ends_with("= 0") ? number : "";
-        } else if (pid.empty() && parse(rest, call) && call.name == "execve" &&
-                   !call.args.empty() && startsProgram(bytesOf(call.args.front()))) {
-            if (call.result == 0) {
-                pid = number;
-            } else if (rest.find("<unfinished ...>") != std::string_view::npos) {
-                starting = number;
-            }
+        } else if (call.name == "execve" && call.result == 0 && !call.args.empty() &&
+                   startsProgram(bytesOf(call.args.front()))) {
+            pid = number;
         }
     }
     return calls;
