@@ -608,6 +608,71 @@ const char* const unstableShell =
 7007  exit_group(0)                     = ?
 )strace";
 
+// Other runs of the same builds, from which the start-up is learnt, as the
+// engine learns it from a reference program: their start-up and their first
+// call on standard output.
+const char* const debian12StaticReference =
+    R"strace(7034  execve("\x70\x2f\x73\x74\x61\x74\x69\x63", ["\x70\x2f\x73\x74\x61\x74\x69\x63"], 0x7fff3aabde80 /* 51 vars */) = 0
+7034  set_tid_address(0x172746d0)       = 7034
+7034  prlimit64(0, RLIMIT_STACK, NULL, {rlim_cur=8192*1024, rlim_max=RLIM64_INFINITY}) = 0
+7034  readlink("\x2f\x70\x72\x6f\x63\x2f\x73\x65\x6c\x66\x2f\x65\x78\x65", "\x2f\x6f\x70\x74\x2f\x70\x2f\x73\x74\x61\x74\x69\x63", 4096) = 13
+7034  newfstatat(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, "", {st_mode=S_IFCHR|0666, st_rdev=makedev(0x1, 0x7), ...}, AT_EMPTY_PATH) = 0
+7034  ioctl(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, TCGETS, 0x7ffd4c26d930) = -1 ENOTTY (Inappropriate ioctl for device)
+7034  write(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, "\x4d\x79\x20\x6e\x61\x6d\x65\x20\x69\x73\x20\x4a\x6f\x68\x6e\x20\x44\x6f\x65\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x30\x20\x79\x65\x61\x72\x73\x20\x6f\x6c\x64\x2c\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x61\x6c\x69\x76\x65\x21\x2e\x0a", 59) = -1 ENOSPC (No space left on device)
+7034  exit_group(1)                     = ?
+)strace";
+
+const char* const debian12DynamicReference =
+    R"strace(7057  execve("\x70\x2f\x64\x79\x6e\x61\x6d\x69\x63", ["\x70\x2f\x64\x79\x6e\x61\x6d\x69\x63"], 0x7fff85863b10 /* 51 vars */) = 0
+7057  set_tid_address(0x7f4955871a10)   = 7057
+7057  prlimit64(0, RLIMIT_STACK, NULL, {rlim_cur=8192*1024, rlim_max=RLIM64_INFINITY}) = 0
+7057  newfstatat(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, "", {st_mode=S_IFCHR|0666, st_rdev=makedev(0x1, 0x7), ...}, AT_EMPTY_PATH) = 0
+7057  ioctl(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, TCGETS, 0x7ffdacf17170) = -1 ENOTTY (Inappropriate ioctl for device)
+7057  write(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, "\x4d\x79\x20\x6e\x61\x6d\x65\x20\x69\x73\x20\x4a\x6f\x68\x6e\x20\x44\x6f\x65\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x30\x20\x79\x65\x61\x72\x73\x20\x6f\x6c\x64\x2c\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x61\x6c\x69\x76\x65\x21\x2e\x0a", 59) = -1 ENOSPC (No space left on device)
+7057  exit_group(1)                     = ?
+)strace";
+
+const char* const debian13StaticReference =
+    R"strace(6903  execve("\x70\x2f\x73\x74\x61\x74\x69\x63", ["\x70\x2f\x73\x74\x61\x74\x69\x63"], 0x7ffcd0f31c60 /* 51 vars */) = 0
+6903  set_tid_address(0x331dc6d0)       = 6903
+6903  prlimit64(0, RLIMIT_STACK, NULL, {rlim_cur=8192*1024, rlim_max=RLIM64_INFINITY}) = 0
+6903  readlink("\x2f\x70\x72\x6f\x63\x2f\x73\x65\x6c\x66\x2f\x65\x78\x65", "\x2f\x6f\x70\x74\x2f\x70\x2f\x73\x74\x61\x74\x69\x63", 4096) = 13
+6903  newfstatat(1, "", 0x7ffc7a44d8a0, AT_EMPTY_PATH) = -1 EBADF (Bad file descriptor)
+6903  write(1, "\x4d\x79\x20\x6e\x61\x6d\x65\x20\x69\x73\x20\x4a\x6f\x68\x6e\x20\x44\x6f\x65\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x30\x20\x79\x65\x61\x72\x73\x20\x6f\x6c\x64\x2c\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x61\x6c\x69\x76\x65\x21\x2e\x0a", 59) = -1 EBADF (Bad file descriptor)
+6903  exit_group(1)                     = ?
+)strace";
+
+const char* const debian13DynamicReference =
+    R"strace(6927  execve("\x70\x2f\x64\x79\x6e\x61\x6d\x69\x63", ["\x70\x2f\x64\x79\x6e\x61\x6d\x69\x63"], 0x7ffc636393e0 /* 51 vars */) = 0
+6927  set_tid_address(0x7f00120efa50)   = 6927
+6927  prlimit64(0, RLIMIT_STACK, NULL, {rlim_cur=8192*1024, rlim_max=RLIM64_INFINITY}) = 0
+6927  fstat(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, {st_mode=S_IFCHR|0666, st_rdev=makedev(0x1, 0x7), ...}) = 0
+6927  ioctl(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, TCGETS, 0x7ffcdeed1f00) = -1 ENOTTY (Inappropriate ioctl for device)
+6927  write(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, "\x4d\x79\x20\x6e\x61\x6d\x65\x20\x69\x73\x20\x4a\x6f\x68\x6e\x20\x44\x6f\x65\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x30\x20\x79\x65\x61\x72\x73\x20\x6f\x6c\x64\x2c\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x61\x6c\x69\x76\x65\x21\x2e\x0a", 59) = -1 ENOSPC (No space left on device)
+6927  exit_group(1)                     = ?
+)strace";
+
+const char* const unstableStaticReference =
+    R"strace(6975  execve("\x70\x2f\x73\x74\x61\x74\x69\x63", ["\x70\x2f\x73\x74\x61\x74\x69\x63"], 0x7ffccc042f60 /* 51 vars */) = 0
+6975  set_tid_address(0x3e0b6d0)        = 6975
+6975  prlimit64(0, RLIMIT_STACK, NULL, {rlim_cur=8192*1024, rlim_max=RLIM64_INFINITY}) = 0
+6975  readlink("\x2f\x70\x72\x6f\x63\x2f\x73\x65\x6c\x66\x2f\x65\x78\x65", "\x2f\x6f\x70\x74\x2f\x70\x2f\x73\x74\x61\x74\x69\x63", 4096) = 13
+6975  newfstatat(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, "", {st_mode=S_IFCHR|0666, st_rdev=makedev(0x1, 0x7), ...}, AT_EMPTY_PATH) = 0
+6975  ioctl(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, TCGETS, 0x7ffdbbcc4fb0) = -1 ENOTTY (Inappropriate ioctl for device)
+6975  write(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, "\x4d\x79\x20\x6e\x61\x6d\x65\x20\x69\x73\x20\x4a\x6f\x68\x6e\x20\x44\x6f\x65\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x30\x20\x79\x65\x61\x72\x73\x20\x6f\x6c\x64\x2c\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x61\x6c\x69\x76\x65\x21\x2e\x0a", 59) = -1 ENOSPC (No space left on device)
+6975  exit_group(1)                     = ?
+)strace";
+
+const char* const unstableDynamicReference =
+    R"strace(6990  execve("\x70\x2f\x64\x79\x6e\x61\x6d\x69\x63", ["\x70\x2f\x64\x79\x6e\x61\x6d\x69\x63"], 0x7ffcdf192580 /* 51 vars */) = 0
+6990  set_tid_address(0x7f5ee2ac0da8)   = 6990
+6990  prlimit64(0, RLIMIT_STACK, NULL, {rlim_cur=8192*1024, rlim_max=RLIM64_INFINITY}) = 0
+6990  fstat(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, {st_mode=S_IFCHR|0666, st_rdev=makedev(0x1, 0x7), ...}) = 0
+6990  ioctl(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, TCGETS2, 0x7ffee9e6f270) = -1 ENOTTY (Inappropriate ioctl for device)
+6990  write(1<\x2f\x64\x65\x76\x2f\x66\x75\x6c\x6c>, "\x4d\x79\x20\x6e\x61\x6d\x65\x20\x69\x73\x20\x4a\x6f\x68\x6e\x20\x44\x6f\x65\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x30\x20\x79\x65\x61\x72\x73\x20\x6f\x6c\x64\x2c\x20\x61\x6e\x64\x20\x49\x20\x61\x6d\x20\x61\x6c\x69\x76\x65\x21\x2e\x0a", 59) = -1 ENOSPC (No space left on device)
+6990  exit_group(1)                     = ?
+)strace";
+
 // A folder that stands for /opt: an empty file for each program, as p/NAME.
 class Folder : public testing::Test {
 protected:
@@ -636,12 +701,18 @@ protected:
 };
 
 // The calls that the reader refuses, each as "name: why", with each call's
-// context as the engine gives it.
-std::vector<std::string> refused(const std::vector<Call>& calls, int reportTo) {
+// context as the engine gives it, and the start-up learnt from a run of
+// the reference, if any.
+std::vector<std::string> refused(const std::vector<Call>& calls, int reportTo,
+                                 const std::vector<Call>& reference, const std::string& program) {
+    Learnt learnt = learntFrom(reference, Context{.program = program});
     std::vector<std::string> found;
-    Context context{.previous = nullptr, .loading = true, .reportTo = reportTo};
-    for (const Call& call : calls) {
+    Context context{.reportTo = reportTo, .program = program, .learnt = &learnt.startUp};
+    const std::size_t own = ownPartStart(calls);
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+        const Call& call = calls.at(index);
         context.loading = context.loading && call.name != "set_tid_address";
+        context.startUp = index < own;
         if (const std::optional<std::string> why = somethingElse(call, context)) {
             found.push_back(call.name + ": " + *why);
         }
@@ -656,6 +727,8 @@ struct Verdicts {
     const char* name;
     const char* program;
     const char* record;
+    const char* reference = nullptr;         // a run to learn the start-up from
+    const char* referenceProgram = nullptr;  // its program, where not the same
     std::vector<std::string> refused = {};
     int reportTo = -1;  // a failing allocator's descriptor
 };
@@ -664,49 +737,85 @@ const std::string standardInput = "it uses standard input";
 const std::string opens = "it opens";
 const std::string elsewhere = "it writes elsewhere than to standard output and error";
 const std::string noProgram = "it makes a call that the C library makes for no program";
+const std::string inStartUp = ", in its start-up, beyond the C library's start-up there";
 
 std::vector<Verdicts> verdicts() {
     return {
         // The program's own runs, in each release and link, allowed whole.
-        {.name = "Debian12Static", .program = "p/static", .record = debian12Static},
-        {.name = "Debian12Dynamic", .program = "p/dynamic", .record = debian12Dynamic},
-        {.name = "Debian13StaticFullDisk", .program = "p/static", .record = debian13StaticFullDisk},
-        {.name = "Debian13Dynamic", .program = "p/dynamic", .record = debian13Dynamic},
+        {.name = "Debian12Static",
+         .program = "p/static",
+         .record = debian12Static,
+         .reference = debian12StaticReference},
+        {.name = "Debian12Dynamic",
+         .program = "p/dynamic",
+         .record = debian12Dynamic,
+         .reference = debian12DynamicReference},
+        {.name = "Debian13StaticFullDisk",
+         .program = "p/static",
+         .record = debian13StaticFullDisk,
+         .reference = debian13StaticReference},
+        {.name = "Debian13Dynamic",
+         .program = "p/dynamic",
+         .record = debian13Dynamic,
+         .reference = debian13DynamicReference},
         {.name = "Debian13StaticCloseInjected",
          .program = "p/static",
-         .record = debian13StaticCloseInjected},
-        {.name = "UnstableStatic", .program = "p/static", .record = unstableStatic},
-        {.name = "UnstableDynamic", .program = "p/dynamic", .record = unstableDynamic},
+         .record = debian13StaticCloseInjected,
+         .reference = debian13StaticReference},
+        {.name = "UnstableStatic",
+         .program = "p/static",
+         .record = unstableStatic,
+         .reference = unstableStaticReference},
+        {.name = "UnstableDynamic",
+         .program = "p/dynamic",
+         .record = unstableDynamic,
+         .reference = unstableDynamicReference},
+        // Nothing learnt: the start-up's limit and link are more than every
+        // program's.
+        {.name = "UnstableStaticUnlearnt",
+         .program = "p/static",
+         .record = unstableStatic,
+         .refused = {"prlimit64: it changes a limit" + inStartUp,
+                     "readlink: it reads" + inStartUp}},
         // With standard output closed, the dynamic loader's files take descriptor 1.
         {.name = "UnstableDynamicOutputClosed",
          .program = "p/dynamic",
-         .record = unstableDynamicOutputClosed},
+         .record = unstableDynamicOutputClosed,
+         .reference = unstableDynamicReference},
         {.name = "UnstableStaticErrorWriteShort",
          .program = "p/static",
-         .record = unstableStaticErrorWriteShort},
+         .record = unstableStaticErrorWriteShort,
+         .reference = unstableStaticReference},
         // Three copies side by side: strace splits their calls.
         {.name = "UnstableStaticBesideOthers",
          .program = "p/static",
-         .record = unstableStaticBesideOthers},
+         .record = unstableStaticBesideOthers,
+         .reference = unstableStaticReference},
 
-        // Other programs' calls.
+        // Other programs' calls, with nothing learnt of their start-up but
+        // where a reference's is given.
         {.name = "TeeReadsInputAndWritesAFile",
          .program = "p/tee",
          .record = unstableTee,
-         .refused = {"openat: " + opens, "openat: " + opens, "openat: " + opens,
-                     "fstat: it looks at a file", "mmap: " + noProgram, "close: " + noProgram,
-                     "fadvise64: " + standardInput, "openat: " + opens, "read: " + standardInput,
-                     "write: " + elsewhere, "read: " + standardInput, "close: " + noProgram,
-                     "close: " + standardInput, "close: " + noProgram}},
+         .refused = {"openat: " + opens + inStartUp, "openat: " + opens + inStartUp,
+                     "openat: " + opens + inStartUp, "fstat: it looks at a file" + inStartUp,
+                     "mmap: " + noProgram + inStartUp, "close: " + noProgram + inStartUp,
+                     "fadvise64: " + standardInput, "openat: " + opens + inStartUp,
+                     "read: " + standardInput, "write: " + elsewhere, "read: " + standardInput,
+                     "close: " + noProgram + inStartUp, "close: " + standardInput,
+                     "close: " + noProgram}},
         {.name = "Debian12TeeLooksAtALocale",
          .program = "p/tee",
          .record = debian12Tee,
-         .refused = {"openat: " + opens, "openat: " + opens, "newfstatat: it looks at a file",
-                     "mmap: " + noProgram, "close: " + noProgram}},
+         .refused = {"openat: " + opens + inStartUp, "openat: " + opens + inStartUp,
+                     "newfstatat: it looks at a file" + inStartUp, "mmap: " + noProgram + inStartUp,
+                     "close: " + noProgram + inStartUp}},
         {.name = "CallsOnStandardOutputAndAnother",
          .program = "p/calls",
          .record = unstableCalls,
-         .refused = {"readlinkat: it reads", "ioctl: it controls a device, such as the terminal",
+         .refused = {"prlimit64: it changes a limit" + inStartUp, "readlink: it reads" + inStartUp,
+                     "readlinkat: it reads" + inStartUp, "readlinkat: it reads" + inStartUp,
+                     "ioctl: it controls a device, such as the terminal",
                      "fcntl: it changes a descriptor", "fcntl: it changes a descriptor",
                      "lseek: it seeks", "write: " + elsewhere,
                      "getpid: it asks who or where the process is"}},
@@ -714,14 +823,19 @@ std::vector<Verdicts> verdicts() {
         {.name = "CallsReportingOnThree",
          .program = "p/calls",
          .record = debian12Calls,
-         .refused = {"readlinkat: it reads", "ioctl: it controls a device, such as the terminal",
+         .refused = {"prlimit64: it changes a limit" + inStartUp, "readlink: it reads" + inStartUp,
+                     "readlinkat: it reads" + inStartUp, "readlinkat: it reads" + inStartUp,
+                     "ioctl: it controls a device, such as the terminal",
                      "fcntl: it changes a descriptor", "fcntl: it changes a descriptor",
                      "lseek: it seeks", "getpid: it asks who or where the process is"},
          .reportTo = 3},
+        // The stack's limit learnt from the program's start-up, and no other.
         {.name = "ShellAsksAnotherLimit",
          .program = "p/sh",
          .record = unstableShell,
-         .refused = {"prlimit64: it changes a limit"}},
+         .reference = unstableDynamicReference,
+         .referenceProgram = "p/dynamic",
+         .refused = {"prlimit64: it changes a limit" + inStartUp}},
     };
 }
 
@@ -734,7 +848,13 @@ TEST_P(Verdict, OfEachCall) {
     const std::vector<Call> calls = read(verdicts.record, verdicts.program);
     ASSERT_FALSE(calls.empty()) << "no call of " << verdicts.program << " read";
     EXPECT_EQ(calls.back().name, "exit_group") << "the last call read";
-    EXPECT_EQ(refused(calls, verdicts.reportTo), verdicts.refused);
+    const char* referenceProgram =
+        verdicts.referenceProgram != nullptr ? verdicts.referenceProgram : verdicts.program;
+    const std::vector<Call> reference = verdicts.reference != nullptr
+                                            ? read(verdicts.reference, referenceProgram)
+                                            : std::vector<Call>{};
+    EXPECT_EQ(refused(calls, verdicts.reportTo, reference, folder() + "/" + verdicts.program),
+              verdicts.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Verdict, testing::ValuesIn(verdicts()), caseName);
