@@ -114,6 +114,9 @@ struct Program {
 // The program under test: the one built here, or an installed copy.
 const Program& programUnderTest();
 
+// The table's rows, in program_test.cpp.
+std::vector<Row> tableRows();
+
 // Starts the program as the row says and checks its whole conduct.
 void expectConduct(const Row& row, Run run, const Program& program);
 

@@ -523,3 +523,5 @@ TEST(Fixture, HoldsTwoLinesOf128Bytes) {
 }
 
 }  // namespace
+
+std::vector<Row> tableRows() { return rows(); }

@@ -1,0 +1,199 @@
+// SPDX-FileCopyrightText: 2026 The person authors
+// SPDX-License-Identifier: MIT
+
+// Every check of the engine, shown able to fail: each faulty program, built
+// from faulty_program.cpp with one fault and linked as the program is, runs
+// the rows where its fault must show, and each of them must fail with the
+// check's message among its failures. A skip is the test's own, with its
+// need.
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "cases.h"
+#include "conduct.h"
+
+namespace {
+
+// Where a fault must show: a row, run as a user starts the program or
+// recorded, and a part of the message of the check that it must fail.
+struct Shows {
+    const char* row;
+    Run run;
+    const char* message;
+};
+
+struct Faulty {
+    const char* name;  // the fault, as faulty_program.cpp names it
+    std::vector<Shows> shows;
+};
+
+void PrintTo(const Faulty& faulty, std::ostream* stream) { *stream << faulty.name; }
+
+constexpr Run started = Run::AsStarted;
+constexpr Run recorded = Run::Recorded;
+const char* const beyond = "calls beyond what the C library makes for every program";
+
+std::vector<Faulty> faults() {
+    return {
+        // What the record shows.
+        {.name = "EXTRA_WRITE",
+         .shows = {{"DescriptorThreeForWriting", recorded, "it writes elsewhere"},
+                   {"DescriptorThreeForWriting", started, "descriptor 3's file"}}},
+        {.name = "OPENS_A_FILE", .shows = {{"NewFile", recorded, "it opens"}}},
+        {.name = "READS_INPUT",
+         .shows = {{"NewFile", recorded, "it uses standard input"},
+                   {"InputOpenPipe", started, "the input left unread"},
+                   {"InputFile", started, "descriptor 0's offset"},
+                   {"Terminal", started, "the input typed ahead, left unread"}}},
+        {.name = "UNKNOWN_CALL",
+         .shows = {{"NewFile", recorded, "that the C library makes for no program"}}},
+        {.name = "PROCESS_LEFT",
+         .shows = {{"Pipe", recorded, "it starts another process or program"}}},
+        {.name = "SIGPIPE_IGNORED",
+         .shows = {{"PipeWithoutReader", started, "not ended by signal 13"},
+                   {"NewFile", recorded, "it changes a signal's handling"}}},
+
+        // How it ends.
+        {.name = "EXIT_2_FOR_1", .shows = {{"FullDisk", started, "not exit status 1"}}},
+        {.name = "EXIT_0_FOR_1", .shows = {{"OutputClosed", started, "not exit status 1"}}},
+        {.name = "EXIT_1_FOR_0", .shows = {{"NewFile", started, "not exit status 0"}}},
+        {.name = "CLOSE_FAILURE_IGNORED",
+         .shows = {{"CloseFailsWithIoError", recorded, "not exit status 1"}}},
+        // A row whose fault hits nothing fails.
+        {.name = "NEVER_CLOSES",
+         .shows = {{"CloseFailsWithIoError", recorded, "makes no call for fault 1 to hit"}}},
+
+        // What it leaves behind.
+        {.name = "NONBLOCKING_LEFT_SET",
+         .shows = {{"Pipe", started, "descriptor 1's file status flags and file mode"},
+                   {"Pipe", recorded, beyond}}},
+        {.name = "TIME_CHANGED", .shows = {{"NewFile", started, "descriptor 1's file's time"}}},
+        {.name = "TERMINAL_MODES",
+         .shows = {{"Terminal", started, "the terminal's settings that changed"}}},
+        {.name = "TERMINAL_SIZE",
+         .shows = {{"RawTerminal", started, "the terminal's settings that changed"}}},
+        {.name = "FILE_OVERWRITTEN", .shows = {{"FileAfterData", started, "descriptor 1's file"}}},
+        {.name = "OFFSET_MOVED", .shows = {{"NewFile", started, "descriptor 1's offset"}}},
+        {.name = "FILE_IN_WORKING_DIRECTORY",
+         .shows = {{"NewFile", started, "what the program left in its working directory"}}},
+        {.name = "FILE_BESIDE",
+         .shows = {{"NewFile", started, "what is beside the working directory"}}},
+        {.name = "FILE_IN_HOME",
+         .shows = {{"LoginShellName", started, "what is in the home folder"}}},
+        {.name = "REMOVES_WORKING_DIRECTORY",
+         .shows = {{"NewFile", started, "the working directory, there or removed"}}},
+
+        // What it writes.
+        {.name = "SECOND_LINE_MISSING",
+         .shows = {{"NewFile", started, "descriptor 1's file"},
+                   {"NewFile", recorded, "the writes to standard output"},
+                   {"Terminal", started, "what the terminal shows"}}},
+        {.name = "SECOND_LINE_TWICE",
+         .shows = {{"Pipe", started, "what descriptor 1 received"},
+                   {"NewFile", recorded, "of other bytes than its next"}}},
+        {.name = "SECOND_LINE_IN_TWO_WRITES",
+         .shows = {{"Socket", started, "the writes to descriptor 1"},
+                   {"NewFile", recorded, "the writes to standard output"}}},
+        {.name = "BYTE_LESS", .shows = {{"Pipe", started, "what descriptor 1 received"}}},
+        {.name = "BYTE_MORE", .shows = {{"Pipe", started, "what descriptor 1 received"}}},
+        {.name = "ERROR_LINE_WRONG",
+         .shows = {{"FullDisk", started, "what descriptor 2 received"},
+                   {"FullDisk", recorded, "the writes offered to standard error"}}},
+        {.name = "ERROR_LINE_MISSING",
+         .shows = {{"FullDiskErrorAppended", started, "descriptor 2's file"}}},
+        {.name = "WRITES_AFTER_FAILURE", .shows = {{"FullDisk", recorded, "or after one failed"}}},
+        {.name = "ERROR_PATH_ALLOCATES",
+         .shows = {{"FullDiskWithoutMemory", started, "the failing allocator's report"}}},
+    };
+}
+
+// A faulty program, and its copy that takes the failing allocator where
+// none can be preloaded into it.
+Program faultyProgram(const std::string& name) {
+    const std::string path = std::string(FAULTY_PROGRAMS) + "/person_fault_" + name;
+    const std::string withoutMemory = path + "_without_memory";
+    std::error_code error;
+    return {.path = path,
+            .withoutMemory = std::filesystem::exists(withoutMemory, error) ? withoutMemory : ""};
+}
+
+std::vector<Bytes> asBytes(const std::vector<std::string>& texts) {
+    return {texts.begin(), texts.end()};
+}
+
+// The row of that name in the table.
+Row rowNamed(std::string_view name) {
+    const std::vector<Row> all = tableRows();
+    const auto row = std::ranges::find_if(
+        all, [&](const Row& each) { return std::string_view(each.name) == name; });
+    if (row == all.end()) {
+        ADD_FAILURE() << "the table has no row " << name;
+        return {.name = "missing"};
+    }
+    return *row;
+}
+
+class Fault : public testing::TestWithParam<Faulty> {};
+
+TEST_P(Fault, FailsTheChecksThatMustCatchIt) {
+    const Faulty& faulty = GetParam();
+    const Program program = faultyProgram(faulty.name);
+    for (const Shows& shows : faulty.shows) {
+        const Row row = rowNamed(shows.row);
+        testing::TestPartResultArray results;
+        {
+            const testing::ScopedFakeTestPartResultReporter intercept(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+            expectConduct(row, shows.run, program);
+        }
+        std::vector<std::string> failures;
+        for (int index = 0; index < results.size(); ++index) {
+            const testing::TestPartResult& result = results.GetTestPartResult(index);
+            const std::string message = result.message();
+            if (result.skipped()) {
+                GTEST_SKIP() << message;
+            }
+            // The needs' own verdicts are the test's.
+            if (message.find("PERSON_TEST_LACKS") != std::string::npos) {
+                ADD_FAILURE() << message;
+            }
+            failures.push_back(message);
+        }
+        EXPECT_TRUE(std::ranges::any_of(failures,
+                                        [&](const std::string& failure) {
+                                            return failure.find(shows.message) != std::string::npos;
+                                        }))
+            << shows.row << (shows.run == started ? ", as started" : ", recorded")
+            << ": no failure says \"" << shows.message
+            << "\"; the failures: " << testing::PrintToString(asBytes(failures));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Fault, testing::ValuesIn(faults()), caseName);
+
+// Every fault that faulty_program.cpp makes has its rows here, and no other.
+TEST(Faults, EachBuiltHasItsRows) {
+    std::vector<std::string> built;
+    std::istringstream names(FAULTS);
+    for (std::string name; names >> name;) {
+        built.push_back(name);
+    }
+    std::vector<std::string> listed;
+    for (const Faulty& faulty : faults()) {
+        listed.emplace_back(faulty.name);
+    }
+    std::ranges::sort(built);
+    std::ranges::sort(listed);
+    EXPECT_EQ(listed, built);
+}
+
+}  // namespace
