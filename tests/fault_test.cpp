@@ -57,9 +57,11 @@ std::vector<Faulty> faults() {
         {.name = "UNKNOWN_CALL",
          .shows = {{"NewFile", recorded, "that the C library makes for no program"}}},
         {.name = "PROCESS_LEFT",
-         .shows = {{"Pipe", recorded, "it starts another process or program"}}},
+         .shows = {{"Pipe", recorded, "it starts another process or program"},
+                   {"Pipe", started, "the processes that the run left running"}}},
         {.name = "SIGPIPE_IGNORED",
          .shows = {{"PipeWithoutReader", started, "not ended by signal 13"},
+                   {"PipeWithoutReader", recorded, "the program exits"},
                    {"NewFile", recorded, "it changes a signal's handling"}}},
 
         // How it ends.
@@ -70,7 +72,21 @@ std::vector<Faulty> faults() {
          .shows = {{"CloseFailsWithIoError", recorded, "not exit status 1"}}},
         // A row whose fault hits nothing fails.
         {.name = "NEVER_CLOSES",
-         .shows = {{"CloseFailsWithIoError", recorded, "makes no call for fault 1 to hit"}}},
+         .shows = {{"CloseFailsWithIoError", recorded, "makes no call for fault 1 to hit"},
+                   {"NewFile", recorded, "standard output is not closed"}}},
+        {.name = "KILLED_AT_THE_END",
+         .shows = {{"NewFile", recorded, "the program does not exit"}}},
+
+        // The course of its own part.
+        {.name = "ASKS_AGAIN", .shows = {{"NewFile", recorded, "out of order: "}}},
+        {.name = "ASKS_TWICE",
+         .shows = {{"NewFile", recorded,
+                    "a question about standard output beyond the reference's"}}},
+        {.name = "CLOSES_TWICE", .shows = {{"NewFile", recorded, "standard output closed twice"}}},
+        {.name = "CLOSES_AFTER_FAILURE",
+         .shows = {{"FullDisk", recorded, "a close after a failed write"}}},
+        {.name = "ALLOCATES_AT_THE_END",
+         .shows = {{"NewFile", recorded, "a call for memory beyond the reference's"}}},
 
         // What it leaves behind.
         {.name = "NONBLOCKING_LEFT_SET",
@@ -87,6 +103,7 @@ std::vector<Faulty> faults() {
          .shows = {{"NewFile", started, "what the program left in its working directory"}}},
         {.name = "FILE_BESIDE",
          .shows = {{"NewFile", started, "what is beside the working directory"}}},
+        {.name = "FILE_IN_TMPDIR", .shows = {{"LoginShellName", started, "what is in $TMPDIR"}}},
         {.name = "FILE_IN_HOME",
          .shows = {{"LoginShellName", started, "what is in the home folder"}}},
         {.name = "REMOVES_WORKING_DIRECTORY",

@@ -25,6 +25,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,9 @@ int main() {
 #ifdef FAULT_FILE_BESIDE
     leave("../left");
 #endif
+#ifdef FAULT_FILE_IN_TMPDIR
+    leave(std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : ".") + "/left");
+#endif
 #ifdef FAULT_FILE_IN_HOME
     leave(std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : ".") + "/left");
 #endif
@@ -146,7 +150,13 @@ int main() {
     ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);  // NOLINT(*-vararg)
 #endif
 
+#ifdef FAULT_ASKS_TWICE
+    static_cast<void>(isatty(STDOUT_FILENO));
+#endif
     std::cout << first << std::endl;
+#ifdef FAULT_ASKS_AGAIN
+    static_cast<void>(isatty(STDOUT_FILENO));
+#endif
 #if defined(FAULT_SECOND_LINE_MISSING)
 #elif defined(FAULT_SECOND_LINE_TWICE)
     std::cout << second << std::endl << second << std::endl;
@@ -180,6 +190,17 @@ int main() {
     futimens(STDOUT_FILENO, times.data());
 #endif
 #if defined(FAULT_NEVER_CLOSES)
+#elif defined(FAULT_CLOSES_AFTER_FAILURE)
+    if (close(STDOUT_FILENO) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+#elif defined(FAULT_CLOSES_TWICE)
+    if (!failed && close(STDOUT_FILENO) != 0) {
+        failed = true;
+        error = errno;
+    }
+    close(STDOUT_FILENO);
 #elif defined(FAULT_CLOSE_FAILURE_IGNORED)
     if (!failed) {
         close(STDOUT_FILENO);
@@ -200,6 +221,13 @@ int main() {
         return 1;
 #endif
     }
+#ifdef FAULT_ALLOCATES_AT_THE_END
+    const std::vector<char> megabyte(std::size_t{1} << 20U);
+    static_cast<void>(megabyte.data());
+#endif
+#ifdef FAULT_KILLED_AT_THE_END
+    raise(SIGTERM);
+#endif
 #ifdef FAULT_EXIT_1_FOR_0
     return 1;
 #else
