@@ -76,7 +76,11 @@ void report(int error) {
         if (written < 0 && errno == EINTR) {
             continue;
         }
+#ifdef FAULT_RETRIES_A_WRITE_THAT_TAKES_NOTHING
+        if (written < 0) {
+#else
         if (written <= 0) {
+#endif
             return;
         }
         auto done = static_cast<std::size_t>(written);
@@ -94,6 +98,23 @@ void report(int error) {
 }  // namespace
 
 int main() {
+#ifdef FAULT_FAILS_FOR_AN_ORDINARY_USER
+    if (geteuid() != 0) {
+        return 3;
+    }
+#endif
+#ifdef FAULT_STACK_HUNGRY
+    // A mebibyte of stack, each page of it touched.
+    std::array<volatile char, std::size_t{1} << 20U> stack{};
+    for (std::size_t page = 0; page < stack.size(); page += 4096) {
+        stack.at(page) = 1;
+    }
+#endif
+#ifdef FAULT_MEMORY_HUNGRY
+    // 100 MiB, more than an address-space limit of 64 MiB leaves.
+    const std::vector<char> hundred(std::size_t{100} << 20U, 1);
+    static_cast<void>(hundred.data());
+#endif
 #ifdef FAULT_SIGPIPE_IGNORED
     static_cast<void>(signal(SIGPIPE, SIG_IGN));
 #endif
@@ -158,6 +179,7 @@ int main() {
     static_cast<void>(isatty(STDOUT_FILENO));
 #endif
 #if defined(FAULT_SECOND_LINE_MISSING)
+    static_cast<void>(second);  // the line it leaves out
 #elif defined(FAULT_SECOND_LINE_TWICE)
     std::cout << second << std::endl << second << std::endl;
 #elif defined(FAULT_SECOND_LINE_IN_TWO_WRITES)

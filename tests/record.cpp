@@ -398,7 +398,7 @@ std::vector<Call> programCalls(std::string_view record, const std::string& progr
             continue;
         }
         if (!pid.empty()) {
-            call.shown = decoded(number + " " + rest);
+            call.shown = decoded(std::string(number).append(" ").append(rest));
             calls.push_back(call);
         } else if (call.name == "execve" && call.result == 0 && !call.args.empty() &&
                    startsProgram(bytesOf(call.args.front()))) {

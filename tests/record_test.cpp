@@ -673,8 +673,10 @@ const char* const unstableDynamicReference =
 6990  exit_group(1)                     = ?
 )strace";
 
-// A folder that stands for /opt: an empty file for each program, as p/NAME.
-class Folder : public testing::Test {
+// A folder that stands for /opt: an empty file for each program, as p/NAME;
+// each table of cases of type Case has one.
+template <typename Case>
+class Folder : public testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() {
         const char* base = std::getenv("TMPDIR");
@@ -729,15 +731,22 @@ struct Verdicts {
     const char* record;
     const char* reference = nullptr;         // a run to learn the start-up from
     const char* referenceProgram = nullptr;  // its program, where not the same
-    std::vector<std::string> refused = {};
-    int reportTo = -1;  // a failing allocator's descriptor
+    // g++ warns of a member that a designated initializer leaves out without it.
+    std::vector<std::string> refused = {};  // NOLINT(readability-redundant-member-init)
+    int reportTo = -1;                      // a failing allocator's descriptor
 };
 
-const std::string standardInput = "it uses standard input";
-const std::string opens = "it opens";
-const std::string elsewhere = "it writes elsewhere than to standard output and error";
-const std::string noProgram = "it makes a call that the C library makes for no program";
-const std::string inStartUp = ", in its start-up, beyond the C library's start-up there";
+// The reasons that refusals give, and where the start-up says so.
+constexpr std::string_view standardInput = "it uses standard input";
+constexpr std::string_view opens = "it opens";
+constexpr std::string_view elsewhere = "it writes elsewhere than to standard output and error";
+constexpr std::string_view noProgram = "it makes a call that the C library makes for no program";
+constexpr std::string_view inStartUp = ", in its start-up, beyond the C library's start-up there";
+
+// A refusal of a call, as a verdict names it.
+std::string refusal(std::string_view call, std::string_view why, std::string_view where = "") {
+    return std::string(call).append(": ").append(why).append(where);
+}
 
 std::vector<Verdicts> verdicts() {
     return {
@@ -775,8 +784,8 @@ std::vector<Verdicts> verdicts() {
         {.name = "UnstableStaticUnlearnt",
          .program = "p/static",
          .record = unstableStatic,
-         .refused = {"prlimit64: it changes a limit" + inStartUp,
-                     "readlink: it reads" + inStartUp}},
+         .refused = {refusal("prlimit64", "it changes a limit", inStartUp),
+                     refusal("readlink", "it reads", inStartUp)}},
         // With standard output closed, the dynamic loader's files take descriptor 1.
         {.name = "UnstableDynamicOutputClosed",
          .program = "p/dynamic",
@@ -797,34 +806,40 @@ std::vector<Verdicts> verdicts() {
         {.name = "TeeReadsInputAndWritesAFile",
          .program = "p/tee",
          .record = unstableTee,
-         .refused = {"openat: " + opens + inStartUp, "openat: " + opens + inStartUp,
-                     "openat: " + opens + inStartUp, "fstat: it looks at a file" + inStartUp,
-                     "mmap: " + noProgram + inStartUp, "close: " + noProgram + inStartUp,
-                     "fadvise64: " + standardInput, "openat: " + opens + inStartUp,
-                     "read: " + standardInput, "write: " + elsewhere, "read: " + standardInput,
-                     "close: " + noProgram + inStartUp, "close: " + standardInput,
-                     "close: " + noProgram}},
+         .refused = {refusal("openat", opens, inStartUp), refusal("openat", opens, inStartUp),
+                     refusal("openat", opens, inStartUp),
+                     refusal("fstat", "it looks at a file", inStartUp),
+                     refusal("mmap", noProgram, inStartUp), refusal("close", noProgram, inStartUp),
+                     refusal("fadvise64", standardInput), refusal("openat", opens, inStartUp),
+                     refusal("read", standardInput), refusal("write", elsewhere),
+                     refusal("read", standardInput), refusal("close", noProgram, inStartUp),
+                     refusal("close", standardInput), refusal("close", noProgram)}},
         {.name = "Debian12TeeLooksAtALocale",
          .program = "p/tee",
          .record = debian12Tee,
-         .refused = {"openat: " + opens + inStartUp, "openat: " + opens + inStartUp,
-                     "newfstatat: it looks at a file" + inStartUp, "mmap: " + noProgram + inStartUp,
-                     "close: " + noProgram + inStartUp}},
+         .refused = {refusal("openat", opens, inStartUp), refusal("openat", opens, inStartUp),
+                     refusal("newfstatat", "it looks at a file", inStartUp),
+                     refusal("mmap", noProgram, inStartUp),
+                     refusal("close", noProgram, inStartUp)}},
         {.name = "CallsOnStandardOutputAndAnother",
          .program = "p/calls",
          .record = unstableCalls,
-         .refused = {"prlimit64: it changes a limit" + inStartUp, "readlink: it reads" + inStartUp,
-                     "readlinkat: it reads" + inStartUp, "readlinkat: it reads" + inStartUp,
+         .refused = {refusal("prlimit64", "it changes a limit", inStartUp),
+                     refusal("readlink", "it reads", inStartUp),
+                     refusal("readlinkat", "it reads", inStartUp),
+                     refusal("readlinkat", "it reads", inStartUp),
                      "ioctl: it controls a device, such as the terminal",
                      "fcntl: it changes a descriptor", "fcntl: it changes a descriptor",
-                     "lseek: it seeks", "write: " + elsewhere,
+                     "lseek: it seeks", refusal("write", elsewhere),
                      "getpid: it asks who or where the process is"}},
         // Descriptor 3 as a failing allocator's report.
         {.name = "CallsReportingOnThree",
          .program = "p/calls",
          .record = debian12Calls,
-         .refused = {"prlimit64: it changes a limit" + inStartUp, "readlink: it reads" + inStartUp,
-                     "readlinkat: it reads" + inStartUp, "readlinkat: it reads" + inStartUp,
+         .refused = {refusal("prlimit64", "it changes a limit", inStartUp),
+                     refusal("readlink", "it reads", inStartUp),
+                     refusal("readlinkat", "it reads", inStartUp),
+                     refusal("readlinkat", "it reads", inStartUp),
                      "ioctl: it controls a device, such as the terminal",
                      "fcntl: it changes a descriptor", "fcntl: it changes a descriptor",
                      "lseek: it seeks", "getpid: it asks who or where the process is"},
@@ -835,13 +850,13 @@ std::vector<Verdicts> verdicts() {
          .record = unstableShell,
          .reference = unstableDynamicReference,
          .referenceProgram = "p/dynamic",
-         .refused = {"prlimit64: it changes a limit" + inStartUp}},
+         .refused = {refusal("prlimit64", "it changes a limit", inStartUp)}},
     };
 }
 
 void PrintTo(const Verdicts& verdicts, std::ostream* stream) { *stream << verdicts.name; }
 
-class Verdict : public Folder, public testing::WithParamInterface<Verdicts> {};
+class Verdict : public Folder<Verdicts> {};
 
 TEST_P(Verdict, OfEachCall) {
     const Verdicts& verdicts = GetParam();
@@ -864,8 +879,9 @@ struct Reading {
     const char* name;
     const char* program;
     const char* record;
-    const char* calls;                    // their names, in order
-    std::vector<long long> written = {};  // what each write to standard output returned
+    const char* calls;  // their names, in order
+    // What each write to standard output returned.
+    std::vector<long long> written = {};  // NOLINT(readability-redundant-member-init): as above
 };
 
 const char* const staticRun =
@@ -894,7 +910,7 @@ std::vector<Reading> readings() {
 
 void PrintTo(const Reading& reading, std::ostream* stream) { *stream << reading.name; }
 
-class Read : public Folder, public testing::WithParamInterface<Reading> {};
+class Read : public Folder<Reading> {};
 
 TEST_P(Read, TheProgramsCalls) {
     const Reading& reading = GetParam();
@@ -1062,18 +1078,24 @@ std::vector<Line> lines() {
 
 void PrintTo(const Line& line, std::ostream* stream) { *stream << line.name; }
 
-class Argument : public Folder, public testing::WithParamInterface<Line> {};
+class Argument : public Folder<Line> {};
+
+// The arguments that the reader made of the call.
+void expectArguments(const Call& call, const Line& line) {
+    EXPECT_EQ(call.args.size(), line.arguments) << call.shown;
+    EXPECT_EQ(argumentOf(call, line.arguments), "") << "past the last argument";
+    EXPECT_EQ(descriptorOf(argumentOf(call, line.index)), line.descriptor) << call.shown;
+    EXPECT_EQ(Bytes(bytesOf(argumentOf(call, line.index))), Bytes(line.bytes)) << call.shown;
+}
 
 TEST_P(Argument, AndResult) {
     const Line& line = GetParam();
     const std::vector<Call> calls = read(line.record, line.program);
-    const auto call = std::find_if(calls.rbegin(), calls.rend(),
-                                   [&](const Call& each) { return each.name == line.call; });
+    // The last of its name.
+    const auto call = std::ranges::find_if(
+        calls.rbegin(), calls.rend(), [&](const Call& each) { return each.name == line.call; });
     ASSERT_NE(call, calls.rend()) << "no " << line.call << " read";
-    EXPECT_EQ(call->args.size(), line.arguments) << call->shown;
-    EXPECT_EQ(argumentOf(*call, line.arguments), "") << "past the last argument";
-    EXPECT_EQ(descriptorOf(argumentOf(*call, line.index)), line.descriptor) << call->shown;
-    EXPECT_EQ(Bytes(bytesOf(argumentOf(*call, line.index))), Bytes(line.bytes)) << call->shown;
+    expectArguments(*call, line);
     EXPECT_EQ(call->result, line.result) << call->shown;
     EXPECT_EQ(call->injected, line.injected) << call->shown;
 }
