@@ -464,9 +464,7 @@ std::optional<std::string> preloadMissing(const Program& program) {
     return std::nullopt;
 }
 
-bool isTerminal(Stream stream) {
-    return stream == Stream::Terminal || stream == Stream::RawTerminal;
-}
+bool isTerminal(Stream stream) { return streamKind(stream).opening == StreamKind::Terminal; }
 
 // Whether the run must stop for want of what it needs, each need the need of
 // a setting.
@@ -585,8 +583,9 @@ std::unique_ptr<Pty> openTerminal(bool raw) {
 // The test's side of one descriptor that the program gets.
 struct Given {
     Stream stream = Stream::Closed;
-    Descriptor shared;  // the open file description the program gets, kept to look at
-    Descriptor other;   // the test's end of a pipe or socket
+    bool input = false;  // the program's end is for reading
+    Descriptor shared;   // the open file description the program gets, kept to look at
+    Descriptor other;    // the test's end of a pipe or socket
     Pty* terminal = nullptr;
     std::string path;     // a file's
     std::string data;     // what it held before the run
@@ -595,27 +594,15 @@ struct Given {
     struct stat file {};  // what fstat said then
 };
 
-bool isFile(Stream stream) {
-    return stream == Stream::NewFile || stream == Stream::FileAfterData ||
-           stream == Stream::AppendFile || stream == Stream::AppendFileAfterARun ||
-           stream == Stream::ReadFile || stream == Stream::ReadFileAtEnd;
-}
-
 // Standard error as the row gives it: 2>&1 gives standard output's.
 Stream errorStream(const Row& row) { return row.err == Stream::SameAsOutput ? row.out : row.err; }
-
-// Whether a write there can succeed.
-bool writable(Stream stream) {
-    return stream != Stream::Closed && stream != Stream::DevFull && stream != Stream::ReadFile &&
-           stream != Stream::ReadFileAtEnd && stream != Stream::PipeWithoutReader &&
-           stream != Stream::FullNonBlockingPipe && stream != Stream::SocketWithoutReader;
-}
 
 // A pipe's or socket's two ends, the program's first.
 std::array<Descriptor, 2> connected(Stream stream, bool input) {
     std::array<int, 2> ends{-1, -1};
-    const bool socket = stream == Stream::Socket || stream == Stream::SocketWithoutReader;
-    const int type = stream == Stream::Socket ? SOCK_SEQPACKET : SOCK_STREAM;
+    const StreamKind& kind = streamKind(stream);
+    const bool socket = kind.opening == StreamKind::Socket;
+    const int type = kind.packets ? SOCK_SEQPACKET : SOCK_STREAM;
     const bool made = socket ? socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends.data()) == 0
                              : pipe2(ends.data(), O_CLOEXEC) == 0;
     if (!made) {
@@ -637,26 +624,26 @@ std::string fill(int pipe) {
     return filler;
 }
 
-// A pipe or a socket, the program's end in `end`, filled as the row says.
-void connect(Given& end, bool input) {
-    auto [programs, tests] = connected(end.stream, input);
+// A pipe or a socket, the program's end in `end`, filled as its kind says.
+void connect(Given& end) {
+    const StreamKind& kind = streamKind(end.stream);
+    auto [programs, tests] = connected(end.stream, end.input);
     end.shared = std::move(programs);
-    if (end.stream != Stream::PipeWithoutReader && end.stream != Stream::SocketWithoutReader) {
+    if (!kind.withoutReader) {
         end.other = std::move(tests);
     }
-    if (end.stream == Stream::Pipe && input) {
+    if (kind.holds == StreamKind::Data && end.input) {
         end.data = fileData;
         writeAll(end.other.get(), end.data);
     }
-    if (end.stream == Stream::NonBlockingPipe || end.stream == Stream::FullNonBlockingPipe ||
-        end.stream == Stream::NonBlockingPipeWithRoomForALine) {
+    if (kind.nonBlocking) {
         setStatusFlags(end.shared.get(), O_NONBLOCK);
     }
-    if (end.stream == Stream::FullNonBlockingPipe) {
+    if (kind.holds == StreamKind::NoRoom) {
         end.data = fill(end.shared.get());
     }
     // A pipe of one page, which a write may fill up when the page has room.
-    if (end.stream == Stream::NonBlockingPipeWithRoomForALine) {
+    if (kind.holds == StreamKind::RoomForALine) {
         const long page = sysconf(_SC_PAGESIZE);
         shrinkPipe(end.shared.get(), static_cast<int>(page));
         end.data = std::string(static_cast<std::size_t>(page) - firstLine().size(), 'x');
@@ -664,60 +651,59 @@ void connect(Given& end, bool input) {
     }
 }
 
+// A file in the run's folder, with what its kind holds, the program's end
+// in `end`.
+void openFileFor(Given& end) {
+    const StreamKind& kind = streamKind(end.stream);
+    if (kind.holds == StreamKind::Data) {
+        end.data = fileData;
+    } else if (kind.holds == StreamKind::ARunsOutput) {
+        end.data = expectedOutput();
+    }
+    constexpr mode_t newFile = 0666;
+    // A new file takes its data through the program's descriptor, whose
+    // offset goes past it; another holds it before it is opened.
+    if ((kind.fileFlags & O_TRUNC) != 0) {
+        end.shared = Descriptor(openFile(end.path, O_WRONLY | O_CREAT | kind.fileFlags, newFile));
+        writeAll(end.shared.get(), end.data);
+        return;
+    }
+    std::ofstream(end.path, std::ios::binary) << end.data;
+    end.shared = Descriptor(openFile(end.path, end.input ? O_RDONLY : O_WRONLY | kind.fileFlags));
+    if (kind.atItsEnd) {
+        lseek(end.shared.get(), 0, SEEK_END);
+    }
+}
+
 // Opens what the row gives the program as descriptor `target`, as a shell
 // would.
 Given give(Stream stream, int target, const Scratch& scratch,
            std::array<std::unique_ptr<Pty>, 2>& ptys) {
+    const StreamKind& kind = streamKind(stream);
     Given end;
     end.stream = stream;
     end.path = scratch / ("descriptor-" + std::to_string(target));
-    const bool input = target == 0 || stream == Stream::ReadFile || stream == Stream::ReadFileAtEnd;
-    constexpr mode_t newFile = 0666;
-    switch (stream) {
-    case Stream::Closed:
+    end.input = kind.forReading || (target == 0 && !kind.forWriting);
+    switch (kind.opening) {
+    case StreamKind::None:
         return end;
-    case Stream::DevNull:
-        end.shared = Descriptor(openFile("/dev/null", input ? O_RDONLY : O_WRONLY));
+    case StreamKind::Device:
+        end.shared = Descriptor(openFile(kind.device, end.input ? O_RDONLY : O_WRONLY));
         break;
-    case Stream::DevFull:
-        end.shared = Descriptor(openFile("/dev/full", O_WRONLY));
+    case StreamKind::File:
+        openFileFor(end);
         break;
-    case Stream::NewFile:
-    case Stream::FileAfterData:
-        end.shared = Descriptor(openFile(end.path, O_WRONLY | O_CREAT | O_TRUNC, newFile));
-        if (stream == Stream::FileAfterData) {
-            end.data = fileData;
-            writeAll(end.shared.get(), end.data);
-        }
-        break;
-    case Stream::AppendFile:
-    case Stream::AppendFileAfterARun:
-    case Stream::ReadFile:
-    case Stream::ReadFileAtEnd:
-        end.data = stream == Stream::AppendFileAfterARun ? expectedOutput() : fileData;
-        std::ofstream(end.path, std::ios::binary) << end.data;
-        end.shared = Descriptor(openFile(end.path, input ? O_RDONLY : O_WRONLY | O_APPEND));
-        if (stream == Stream::ReadFileAtEnd) {
-            lseek(end.shared.get(), 0, SEEK_END);
-        }
-        break;
-    case Stream::SameAsOutput:
+    case StreamKind::SameAsOutput:
         ADD_FAILURE() << "only standard error can be standard output's";
         return end;
-    case Stream::Pipe:
-    case Stream::PipeWithoutReader:
-    case Stream::NonBlockingPipe:
-    case Stream::NonBlockingPipeWithRoomForALine:
-    case Stream::FullNonBlockingPipe:
-    case Stream::Socket:
-    case Stream::SocketWithoutReader:
-        connect(end, input);
+    case StreamKind::Pipe:
+    case StreamKind::Socket:
+        connect(end);
         break;
-    case Stream::Terminal:
-    case Stream::RawTerminal: {
-        std::unique_ptr<Pty>& pty = ptys.at(stream == Stream::RawTerminal ? 1 : 0);
+    case StreamKind::Terminal: {
+        std::unique_ptr<Pty>& pty = ptys.at(kind.raw ? 1 : 0);
         if (!pty) {
-            pty = openTerminal(stream == Stream::RawTerminal);
+            pty = openTerminal(kind.raw);
         }
         end.terminal = pty.get();
         end.shared = Descriptor(copyAbove(pty->device.get(), 0));
@@ -995,7 +981,7 @@ std::vector<std::string> errorOffers(const Row& row) {
 // The writes to standard error that the row expects to be made: the offers
 // that strace does not answer.
 std::vector<std::string> errorWrites(const Row& row) {
-    if (row.error == 0 || !writable(errorStream(row))) {
+    if (row.error == 0 || !streamKind(errorStream(row)).writable) {
         return {};
     }
     const std::vector<std::string> offers = errorOffers(row);
@@ -1076,9 +1062,10 @@ void expectLeftAsGiven(const Given& end, int target, const std::string& written,
     EXPECT_TRUE(std::ranges::is_sorted(times))
         << name
         << "'s file's time, then, after the run, and now: " << testing::PrintToString(times);
-    if (isFile(end.stream)) {
+    if (streamKind(end.stream).opening == StreamKind::File) {
         expectFileHolds(end, name, written);
-    } else if (end.stream == Stream::Pipe && end.other.get() >= 0 && target == 0) {
+    } else if (streamKind(end.stream).opening == StreamKind::Pipe && !end.data.empty() &&
+               end.input) {
         EXPECT_EQ(Bytes(pending(end.shared.get(), end.data.size())), Bytes(end.data))
             << "the input left unread";
     }
@@ -1498,7 +1485,7 @@ private:
     // Another writer of a socket can still send on it, after the program.
     void sendAfterTheRun() const {
         for (std::size_t target = 1; target < ends_.size(); ++target) {
-            if (ends_.at(target).stream == Stream::Socket) {
+            if (streamKind(ends_.at(target).stream).packets) {
                 EXPECT_EQ(send(ends_.at(target).shared.get(), sentAfter.data(), sentAfter.size(),
                                MSG_NOSIGNAL),
                           static_cast<ssize_t>(sentAfter.size()))
@@ -1511,13 +1498,13 @@ private:
     // after what it held, and before what was sent after the run.
     static void expectEndReceived(const Given& end, std::size_t target,
                                   std::vector<std::string> expected, Clock::time_point deadline) {
-        if (end.stream == Stream::Socket) {
+        if (streamKind(end.stream).packets) {
             expected.emplace_back(sentAfter);
         }
         const std::vector<std::string> pieces = readAll(end.other.get(), deadline);
         EXPECT_EQ(Bytes(joined(pieces)), Bytes(end.data + joined(expected)))
             << "what descriptor " << target << " received";
-        if (end.stream == Stream::Socket) {
+        if (streamKind(end.stream).packets) {
             EXPECT_EQ(asBytes(pieces), asBytes(expected)) << "the writes to descriptor " << target;
         }
     }

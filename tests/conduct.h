@@ -8,7 +8,11 @@
 #ifndef PERSON_TESTS_CONDUCT_H
 #define PERSON_TESTS_CONDUCT_H
 
+#include <fcntl.h>
 #include <sys/types.h>
+
+#include <algorithm>
+#include <array>
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +45,100 @@ enum class Stream : std::uint8_t {
     RawTerminal,   // a terminal in raw mode, with input typed ahead
     SameAsOutput,  // for standard error, 2>&1: standard output's own
 };
+
+// What each kind of stream is. The engine asks this table, so that a new
+// kind is a line here and, where it is opened in a new way, its opening.
+struct StreamKind {
+    Stream stream;
+    // How the test opens it: not at all, a device, a file in the run's
+    // folder, a pipe, a socket pair, a terminal, or standard output's own.
+    enum Opening : std::uint8_t { None, Device, File, Pipe, Socket, Terminal, SameAsOutput };
+    Opening opening;
+    const char* device = nullptr;  // a device's path
+    int fileFlags = 0;             // how a file opens for output: O_TRUNC, new; or O_APPEND
+    // Which way the program's end goes, where not by the descriptor (0 for
+    // reading, the others for writing).
+    bool forReading = false;
+    bool forWriting = false;
+    // What it holds before the program starts: nothing; the test's data
+    // (for a pipe, only on standard input, where it stays unread); a run's
+    // output; a full pipe but for room for the first line; a full pipe.
+    enum Holds : std::uint8_t { Nothing, Data, ARunsOutput, RoomForALine, NoRoom };
+    Holds holds = Nothing;
+    bool atItsEnd = false;       // the offset past what a file holds
+    bool nonBlocking = false;    // O_NONBLOCK is set
+    bool packets = false;        // a socket that keeps each write's bounds
+    bool withoutReader = false;  // the test's end is closed
+    bool raw = false;            // a terminal in raw mode
+    bool writable = true;        // a write there can succeed
+};
+
+inline constexpr std::array<StreamKind, 19> streamKinds{{
+    {.stream = Stream::Closed, .opening = StreamKind::None, .writable = false},
+    {.stream = Stream::DevNull, .opening = StreamKind::Device, .device = "/dev/null"},
+    {.stream = Stream::DevFull,
+     .opening = StreamKind::Device,
+     .device = "/dev/full",
+     .forWriting = true,
+     .writable = false},
+    {.stream = Stream::NewFile, .opening = StreamKind::File, .fileFlags = O_TRUNC},
+    {.stream = Stream::FileAfterData,
+     .opening = StreamKind::File,
+     .fileFlags = O_TRUNC,
+     .holds = StreamKind::Data},
+    {.stream = Stream::AppendFile,
+     .opening = StreamKind::File,
+     .fileFlags = O_APPEND,
+     .holds = StreamKind::Data},
+    {.stream = Stream::AppendFileAfterARun,
+     .opening = StreamKind::File,
+     .fileFlags = O_APPEND,
+     .holds = StreamKind::ARunsOutput},
+    {.stream = Stream::ReadFile,
+     .opening = StreamKind::File,
+     .forReading = true,
+     .holds = StreamKind::Data,
+     .writable = false},
+    {.stream = Stream::ReadFileAtEnd,
+     .opening = StreamKind::File,
+     .forReading = true,
+     .holds = StreamKind::Data,
+     .atItsEnd = true,
+     .writable = false},
+    {.stream = Stream::Pipe, .opening = StreamKind::Pipe, .holds = StreamKind::Data},
+    {.stream = Stream::PipeWithoutReader,
+     .opening = StreamKind::Pipe,
+     .withoutReader = true,
+     .writable = false},
+    {.stream = Stream::NonBlockingPipe, .opening = StreamKind::Pipe, .nonBlocking = true},
+    {.stream = Stream::NonBlockingPipeWithRoomForALine,
+     .opening = StreamKind::Pipe,
+     .holds = StreamKind::RoomForALine,
+     .nonBlocking = true},
+    {.stream = Stream::FullNonBlockingPipe,
+     .opening = StreamKind::Pipe,
+     .holds = StreamKind::NoRoom,
+     .nonBlocking = true,
+     .writable = false},
+    {.stream = Stream::Socket, .opening = StreamKind::Socket, .packets = true},
+    {.stream = Stream::SocketWithoutReader,
+     .opening = StreamKind::Socket,
+     .withoutReader = true,
+     .writable = false},
+    {.stream = Stream::Terminal, .opening = StreamKind::Terminal},
+    {.stream = Stream::RawTerminal, .opening = StreamKind::Terminal, .raw = true},
+    {.stream = Stream::SameAsOutput, .opening = StreamKind::SameAsOutput},
+}};
+
+// The table's line for a kind of stream.
+constexpr const StreamKind& streamKind(Stream stream) {
+    return streamKinds.at(static_cast<std::size_t>(stream));
+}
+static_assert(std::ranges::all_of(streamKinds,
+                                  [](const StreamKind& kind) {
+                                      return &streamKind(kind.stream) == &kind;
+                                  }),
+              "the table has a line for each kind of stream, in the enum's order");
 
 // The program's environment.
 enum class Environment : std::uint8_t {
