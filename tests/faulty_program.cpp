@@ -25,7 +25,6 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -95,6 +94,18 @@ void report(int error) {
 // A file of that name, left behind.
 [[maybe_unused]] void leave(const std::string& path) { std::ofstream(path) << "left\n"; }
 
+// Memory taken and touched through a malloc that the compiler cannot leave
+// out, as it may leave out a container's; aborts where none is to be had.
+[[maybe_unused]] void allocate(std::size_t bytes) {
+    void* (*volatile allocator)(std::size_t) = &std::malloc;
+    auto* const block = static_cast<volatile char*>(allocator(bytes));
+    if (block == nullptr) {
+        std::abort();
+    }
+    *block = 1;
+    std::free(const_cast<char*>(block));  // NOLINT(*-no-malloc,*-owning-memory,*-const-cast)
+}
+
 }  // namespace
 
 int main() {
@@ -112,8 +123,7 @@ int main() {
 #endif
 #ifdef FAULT_MEMORY_HUNGRY
     // 100 MiB, more than an address-space limit of 64 MiB leaves.
-    const std::vector<char> hundred(std::size_t{100} << 20U, 1);
-    static_cast<void>(hundred.data());
+    allocate(std::size_t{100} << 20U);
 #endif
 #ifdef FAULT_SIGPIPE_IGNORED
     static_cast<void>(signal(SIGPIPE, SIG_IGN));
@@ -244,8 +254,7 @@ int main() {
 #endif
     }
 #ifdef FAULT_ALLOCATES_AT_THE_END
-    const std::vector<char> megabyte(std::size_t{1} << 20U);
-    static_cast<void>(megabyte.data());
+    allocate(std::size_t{1} << 20U);
 #endif
 #ifdef FAULT_KILLED_AT_THE_END
     raise(SIGTERM);
