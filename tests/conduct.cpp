@@ -53,7 +53,8 @@
 
 #include "cases.h"
 #include "needs.h"
-#include "record.h"
+#include "sanitizers.h"
+#include "strace_record.h"
 
 namespace {
 
@@ -302,15 +303,6 @@ std::optional<std::string> fails(std::vector<std::string> command) {
 }
 
 // What the needs of rows are, on this machine, for the program under test.
-
-constexpr bool builtWithAddressSanitizer =
-#ifdef __SANITIZE_ADDRESS__
-    true;
-#elif defined(__has_feature)
-    __has_feature(address_sanitizer);
-#else
-    false;
-#endif
 
 // What the kernel makes of the program under test, seen where ptrace stops
 // it as it starts: whether the kernel runs it itself, or an interpreter or

@@ -58,15 +58,7 @@ bool allocationRefused() {
     return true;
 }
 
-#ifdef __SANITIZE_ADDRESS__
-#define PERSON_TEST_WITH_ASAN
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PERSON_TEST_WITH_ASAN
-#endif
-#endif
-
-#ifdef PERSON_TEST_WITH_ASAN
+#ifdef PERSON_TESTS_ADDRESS_SANITIZER
 // AddressSanitizer tells a hook of each allocation.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
                                                                             std::size_t),

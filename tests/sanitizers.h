@@ -1,12 +1,30 @@
 // SPDX-FileCopyrightText: 2026 The person authors
 // SPDX-License-Identifier: MIT
 
-// What both test programs need of the sanitizers, whose runtime a build may
+// What the test programs need of the sanitizers, whose runtime a build may
 // link in, under a runner that may preload a library of its own.
+// sanitizers.cpp, linked into each, gives AddressSanitizer its options.
 #ifndef PERSON_TESTS_SANITIZERS_H
 #define PERSON_TESTS_SANITIZERS_H
 
 #include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not C++
+
+// Whether the tests are built with AddressSanitizer, as g++ and clang each
+// say it: the one place that asks.
+#ifdef __SANITIZE_ADDRESS__
+#define PERSON_TESTS_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PERSON_TESTS_ADDRESS_SANITIZER
+#endif
+#endif
+
+inline constexpr bool builtWithAddressSanitizer =
+#ifdef PERSON_TESTS_ADDRESS_SANITIZER
+    true;
+#else
+    false;
+#endif
 
 // LeakSanitizer's switch for the allocations of this thread, where it is
 // linked in.
@@ -30,12 +48,5 @@ inline locale_t newLocale(const char* name) {
     }
     return locale;
 }
-
-// A build machine may preload a library into every process it starts
-// (faketime's, say): AddressSanitizer's runtime then comes second, which it
-// takes for a mistake. Such a library replaces no allocator, so the order
-// does no harm.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the sanitizer's hook
-extern "C" const char* __asan_default_options() { return "verify_asan_link_order=0"; }
 
 #endif

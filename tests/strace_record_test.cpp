@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "cases.h"
-#include "record.h"
+#include "strace_record.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The person authors
 // SPDX-License-Identifier: MIT
-#include "record.h"
+#include "strace_record.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 
 // strace's record of a run, read back: the program's system calls, and
 // which of them are more than the C library makes for every program.
-#ifndef PERSON_TESTS_RECORD_H
-#define PERSON_TESTS_RECORD_H
+#ifndef PERSON_TESTS_STRACE_RECORD_H
+#define PERSON_TESTS_STRACE_RECORD_H
 
 #include <cstddef>
 #include <map>
