@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,18 +49,20 @@ inline std::string_view nameOf(Need need) { return needNames.at(static_cast<std:
 
 // The needs that PERSON_TEST_LACKS names, or nothing where it is unset. A
 // word that names no need is a mistake of the caller's, reported as such.
-inline std::optional<std::string> knownLacks() {
+inline std::optional<std::vector<std::string>> knownLacks() {
     const char* lacks = std::getenv("PERSON_TEST_LACKS");
     if (lacks == nullptr) {
         return std::nullopt;
     }
+    std::vector<std::string> needs;
     std::istringstream words(lacks);
     for (std::string word; words >> word;) {
         if (std::find(needNames.begin(), needNames.end(), word) == needNames.end()) {
             ADD_FAILURE() << "PERSON_TEST_LACKS names " << word << ", which is no need";
         }
+        needs.push_back(word);
     }
-    return " " + std::string(lacks) + " ";
+    return needs;
 }
 
 // Leaves the reason for the test run's summary.
@@ -78,9 +81,9 @@ inline void noteSkip(const std::string& reason) {
 // explains; it has then been skipped, or has failed where that was not
 // expected: `if (lacking(Need::Terminal, terminalMissing())) return;`
 inline bool lacking(Need need, const std::optional<std::string>& why) {
-    const std::optional<std::string> lacks = knownLacks();
+    const std::optional<std::vector<std::string>> lacks = knownLacks();
     const bool expected =
-        lacks && lacks->find(" " + std::string(nameOf(need)) + " ") != std::string::npos;
+        lacks && std::find(lacks->begin(), lacks->end(), nameOf(need)) != lacks->end();
     if (!why) {
         if (expected) {
             ADD_FAILURE() << "PERSON_TEST_LACKS says that this machine lacks " << nameOf(need)

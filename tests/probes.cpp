@@ -1,0 +1,175 @@
+// SPDX-FileCopyrightText: 2026 The person authors
+// SPDX-License-Identifier: MIT
+
+#include "probes.h"
+
+#include <fcntl.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX's, not C++'s
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): posix_openpt is POSIX, not C++
+#include <sys/ptrace.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "conduct.h"
+#include "needs.h"
+#include "sanitizers.h"
+#include "start.h"
+#include "world.h"
+
+namespace {
+
+// ptrace is variadic.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+void traceMe() { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); }
+
+// Why no reference program linked as the program is can be had, if none can.
+std::optional<std::string> referenceMissing(const Program& program) {
+    if (!referenceFor(program).empty()) {
+        return std::nullopt;
+    }
+    return program.path +
+           " is linked statically, and a static C++ program does not link here, to learn its "
+           "start-up from (the static C and C++ libraries are missing)";
+}
+
+std::optional<std::string> terminalMissing() {
+    static const std::optional<std::string> why = []() -> std::optional<std::string> {
+        const Descriptor controller(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+        if (controller.get() < 0) {
+            return lastError("posix_openpt");
+        }
+        return std::nullopt;
+    }();
+    return why;
+}
+
+std::optional<std::string> straceMissing() {
+    static const std::optional<std::string> why = []() -> std::optional<std::string> {
+        if (!stracePath()) {
+            return "strace is not on the PATH (Debian's strace package gives it)";
+        }
+        if (auto failed =
+                fails({stracePath().value(), "-qq", "-o", "/dev/null", "--", "/bin/true"})) {
+            return "strace cannot trace here: " + *failed;
+        }
+        return std::nullopt;
+    }();
+    return why;
+}
+
+std::optional<std::string> pidNamespaceMissing() {
+    static const std::optional<std::string> why = []() -> std::optional<std::string> {
+        std::vector<std::string> command = asProcessOne();
+        command.emplace_back("/bin/true");
+        if (auto failed = fails(command)) {
+            return "this user gets no PID namespace here (in a chroot or a container, an "
+                   "ordinary user gets no user namespace): " +
+                   *failed;
+        }
+        return std::nullopt;
+    }();
+    return why;
+}
+
+std::optional<std::string> preloadMissing(const Program& program) {
+    if (!program.withoutMemory.empty()) {
+        return std::nullopt;
+    }
+    if (builtWithAddressSanitizer) {
+        return "AddressSanitizer refuses to run behind a preloaded library";
+    }
+    const Executable& executable = executableOf(program.path);
+    if (executable.notNative) {
+        return executable.notNative;
+    }
+    if (!executable.dynamic) {
+        return program.path + " is statically linked, so no library can be preloaded into it";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const Executable& executableOf(const std::string& program) {
+    static std::map<std::string, Executable> learnt;
+    if (const auto known = learnt.find(program); known != learnt.end()) {
+        return known->second;
+    }
+    const Executable executable = [&] {
+        Executable seen;
+        std::vector<std::string> command{program};
+        std::vector<char*> argv = pointers(command);
+        const pid_t child = fork();
+        if (child == 0) {
+            traceMe();
+            const std::array<char*, 1> noEnvironment{nullptr};
+            execve(argv.front(), argv.data(), noEnvironment.data());
+            _exit(1);
+        }
+        const int status = waitFor(child);
+        if (!WIFSTOPPED(status)) {
+            seen.notNative = "ptrace cannot stop it as it starts, to see what runs it";
+            return seen;
+        }
+        std::error_code error;
+        const std::filesystem::path process = "/proc/" + std::to_string(child);
+        const std::filesystem::path running = std::filesystem::read_symlink(process / "exe", error);
+        std::ifstream maps(process / "maps");
+        for (std::string line; std::getline(maps, line);) {
+            const std::size_t path = line.find('/');
+            seen.dynamic =
+                seen.dynamic || (path != std::string::npos && line.substr(path) != running);
+        }
+        kill(child, SIGKILL);
+        waitFor(child);
+        if (running != std::filesystem::canonical(program, error)) {
+            seen.notNative = program + " is run by " + running.string() +
+                             ", a script's interpreter or an emulator";
+        } else if (builtWithAddressSanitizer) {
+            seen.notNative = "it carries AddressSanitizer's runtime, which makes calls of its own";
+        }
+        return seen;
+    }();
+    return learnt.emplace(program, executable).first->second;
+}
+
+std::string referenceFor(const Program& program) {
+    if (executableOf(program.path).dynamic) {
+#ifdef DYNAMIC_REFERENCE
+        return DYNAMIC_REFERENCE;
+#endif
+    } else {
+#ifdef STATIC_REFERENCE
+        return STATIC_REFERENCE;
+#endif
+    }
+    return {};
+}
+
+bool isTerminal(Stream stream) { return streamKind(stream).opening == StreamKind::Terminal; }
+
+bool lacksNeeds(const Row& row, Run run, const Program& program) {
+    const std::array<Stream, 4> streams{row.in, row.out, row.err, row.three};
+    const bool terminal = std::ranges::any_of(streams, isTerminal);
+    const bool recorded = run == Run::Recorded;
+    return (row.environment == Environment::German &&
+            lacking(Need::GermanLocale, germanLocaleMissing())) ||
+           (terminal && lacking(Need::Terminal, terminalMissing())) ||
+           (row.processOne && lacking(Need::PidNamespace, pidNamespaceMissing())) ||
+           ((row.processOne || recorded || row.stackLimit || row.addressSpaceLimit) &&
+            lacking(Need::Native, executableOf(program.path).notNative)) ||
+           (recorded && lacking(Need::Strace, straceMissing())) ||
+           (recorded && lacking(Need::StaticLink, referenceMissing(program))) ||
+           (row.noMemory && lacking(Need::Preload, preloadMissing(program)));
+}

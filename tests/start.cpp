@@ -1,0 +1,466 @@
+// SPDX-FileCopyrightText: 2026 The person authors
+// SPDX-License-Identifier: MIT
+
+#include "start.h"
+#include "conduct.h"
+#include "strace_record.h"
+#include "world.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/close_range.h>
+#include <linux/prctl.h>
+#include <poll.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signal sets are not C++
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): the wait status macros are POSIX, not C++
+#include <sys/poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// prctl is variadic.
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+bool takeOrphans() { return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
+
+// What the program is started with, prepared before the fork.
+struct Start {
+    std::string path;
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    std::array<int, given> descriptors{-1, -1, -1, -1, -1};
+    int controllingTerminal = -1;  // the program's descriptor of its terminal
+    std::string folder;            // its working directory
+};
+
+// In the child: the row's limits, and its user.
+void limitAndBecomeTheUser(const Row& row, int report) {
+    // No core file, as Debian's users have none: the soft limit at 0.
+    rlimit limit{};
+    getrlimit(RLIMIT_CORE, &limit);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &limit);
+    if (row.fileSizeLimit) {
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = *row.fileSizeLimit;
+        limit.rlim_max = row.softLimitOnly ? limit.rlim_max : limit.rlim_cur;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    for (const auto& [resource, bytes] :
+         {std::pair{RLIMIT_STACK, row.stackLimit}, std::pair{RLIMIT_AS, row.addressSpaceLimit}}) {
+        if (bytes) {
+            limit = {.rlim_cur = *bytes, .rlim_max = *bytes};
+            setrlimit(resource, &limit);
+        }
+    }
+    // Root becomes nobody, who owns the run's folders.
+    if (row.ordinaryUser && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) {
+        const int error = errno;
+        [[maybe_unused]] const ssize_t said = write(report, &error, sizeof error);
+        _exit(1);
+    }
+}
+
+// In the child: the row's descriptors and settings, and nothing of the
+// test's, then the program. Says on `report` why it cannot start.
+[[noreturn]] void become(const Row& row, const Start& start, char* const* argv, char* const* envp,
+                         int report) {
+    constexpr int outOfTheWay = 10;
+    report = copyAbove(report, outOfTheWay);
+    std::array<int, given> moved{};
+    for (std::size_t target = 0; target < moved.size(); ++target) {
+        const int from = start.descriptors.at(target);
+        moved.at(target) = from < 0 ? -1 : copyAbove(from, outOfTheWay);
+    }
+    for (int target = 0; target < given; ++target) {
+        const int from = moved.at(static_cast<std::size_t>(target));
+        if (from >= 0) {
+            dup2(from, target);
+        } else {
+            close(target);
+        }
+    }
+    // Every other descriptor closes as the program starts.
+    if (close_range(given, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        constexpr int many = 1024;
+        for (int descriptor = given; descriptor < many; ++descriptor) {
+            closeOnStart(descriptor);
+        }
+    }
+    for (int number = 1; number < NSIG; ++number) {
+        const bool ignored =
+            std::ranges::find(row.ignoredSignals, number) != row.ignoredSignals.end();
+        static_cast<void>(signal(number, ignored ? SIG_IGN : SIG_DFL));
+    }
+    sigset_t none{};
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A session of its own, with no terminal but the row's.
+    setsid();
+    if (start.controllingTerminal >= 0) {
+        control(start.controllingTerminal, TIOCSCTTY, nullptr);
+    }
+    umask(row.umask);
+    limitAndBecomeTheUser(row, report);
+    if (chdir(start.folder.c_str()) == 0 &&
+        (!row.workingDirectoryRemoved || rmdir(start.folder.c_str()) == 0)) {
+        execve(start.path.c_str(), argv, envp);
+    }
+    // Nothing is left to say it on if this fails.
+    const int error = errno;
+    [[maybe_unused]] const ssize_t said = write(report, &error, sizeof error);
+    _exit(1);
+}
+
+// The test's children, as /proc gives each process's parent.
+std::vector<pid_t> children() {
+    std::vector<pid_t> found;
+    const std::string parent = std::to_string(getpid());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string stat = fileContents(entry.path() / "stat");
+        // "PID (NAME) STATE PARENT ...", where NAME may hold anything.
+        std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 1, stat.size())));
+        std::string state;
+        std::string ppid;
+        if (fields >> state >> ppid && ppid == parent) {
+            found.push_back(std::stoi(pid));
+        }
+    }
+    return found;
+}
+
+// Reads what strace has written of its record, waiting a moment at most,
+// and closes the record at its end.
+void readRecord(Descriptor& record, std::string& text) {
+    constexpr int tick = 2;
+    pollfd ready{.fd = record.get(), .events = POLLIN, .revents = 0};
+    if (poll(&ready, record.get() >= 0 ? 1 : 0, tick) <= 0) {
+        return;
+    }
+    std::array<char, 65536> buffer{};
+    const ssize_t bytes = read(record.get(), buffer.data(), buffer.size());
+    if (bytes > 0) {
+        text.append(buffer.data(), static_cast<std::size_t>(bytes));
+    } else if (bytes == 0 || errno != EINTR) {
+        record.reset();
+    }
+}
+
+// Makes the test the parent of what its runs leave running, once their
+// parents end.
+void adoptOrphans() {
+    static const bool adopting = takeOrphans();
+    if (!adopting) {
+        ADD_FAILURE() << lastError("prctl PR_SET_CHILD_SUBREAPER");
+    }
+}
+
+// How many processes a run left behind, which came to the test once their
+// parents ended: each is killed, and reaped.
+std::size_t leftRunning() {
+    std::size_t left = 0;
+    for (;;) {
+        const pid_t reaped = waitpid(-1, nullptr, WNOHANG);
+        if (reaped < 0 && errno != EINTR) {
+            return left;  // no child at all
+        }
+        if (reaped > 0) {
+            ++left;
+        } else if (reaped == 0) {
+            for (const pid_t child : children()) {
+                kill(child, SIGKILL);
+            }
+            left += waitpid(-1, nullptr, 0) > 0 ? 1U : 0U;
+        }
+    }
+}
+
+// Starts the program and waits for its end, reading the record as it comes;
+// kills it if it does not end in time. What it leaves running comes to the
+// test, which ends it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the record, then the test's writer of it
+Outcome launch(const Row& row, Start start, Descriptor record, Descriptor recordWriter) {
+    Outcome outcome;
+    adoptOrphans();
+    std::vector<char*> argv = pointers(start.argv);
+    std::vector<char*> envp = pointers(start.env);
+    std::array<int, 2> report{-1, -1};
+    if (pipe2(report.data(), O_CLOEXEC) != 0) {
+        ADD_FAILURE() << lastError("pipe2");
+        return outcome;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        become(row, start, argv.data(), envp.data(), report.at(1));
+    }
+    close(report.at(1));
+    int error = errno;
+    const bool failed = child < 0 || read(report.at(0), &error, sizeof error) > 0;
+    close(report.at(0));
+    if (failed) {
+        ADD_FAILURE() << "cannot start " << start.path << ": " << std::strerror(error);
+        if (child > 0) {
+            waitFor(child);
+        }
+        return outcome;
+    }
+    const Clock::time_point deadline = Clock::now() + patience;
+    bool ended = false;
+    bool killed = false;
+    while (!ended || record.get() >= 0) {
+        if (!killed && Clock::now() > deadline) {
+            kill(-child, SIGKILL);
+            killed = true;
+            ADD_FAILURE() << "the program did not end within " << patience.count()
+                          << " seconds: it waits for something";
+        }
+        if (!ended && waitpid(child, &outcome.status, WNOHANG) == child) {
+            ended = true;
+            recordWriter.reset();  // strace's gone, so the record ends
+        }
+        readRecord(record, outcome.record);
+    }
+    EXPECT_EQ(leftRunning(), 0U) << "the processes that the run left running after it ended";
+    return outcome;
+}
+
+// What a dynamically linked program needs in its environment to take the
+// failing allocator, and where the allocator reports.
+std::vector<std::string> allocatorEnvironment(const Row& row) {
+    if (!row.noMemory) {
+        return {};
+    }
+    std::vector<std::string> variables{"FAILING_ALLOCATOR_REPORT=" +
+                                       std::to_string(allocatorReport)};
+#ifdef FAILING_ALLOCATOR
+    // The dynamic loader splits LD_PRELOAD at spaces, so the library is
+    // named there without its folder, which LD_LIBRARY_PATH gives.
+    const std::filesystem::path library = FAILING_ALLOCATOR;
+    variables.push_back("LD_LIBRARY_PATH=" + library.parent_path().string());
+    variables.push_back("LD_PRELOAD=" + library.filename().string());
+#endif
+    return variables;
+}
+
+// strace's command, recording into `fifo`, up to the program's name. The
+// program alone gets the failing allocator's variables. strace finds a
+// bare name on the PATH of its own environment, `env`, and passes the
+// row's PATH on; it finds a relative path from the working directory.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the program, then the record's FIFO
+std::vector<std::string> straceCommand(World& world, const Row& row, const std::string& program,
+                                       const std::string& fifo,
+                                       const std::vector<std::string>& options,
+                                       std::vector<std::string>& env) {
+    std::vector<std::string> command{stracePath().value_or("strace")};
+    command.insert(command.end(), recordOptions.begin(), recordOptions.end());
+    command.insert(command.end(), {"-o", fifo});
+    command.insert(command.end(), options.begin(), options.end());
+    for (const std::string& variable : allocatorEnvironment(row)) {
+        command.insert(command.end(), {"-E", variable});
+    }
+    if (row.argv0 != nullptr && std::string_view(row.argv0).find('/') != std::string_view::npos) {
+        const std::filesystem::path link = std::filesystem::path(world.folder()) / row.argv0;
+        std::filesystem::create_directories(link.parent_path());
+        std::filesystem::create_symlink(std::filesystem::absolute(program), link);
+        world.placed = std::filesystem::path(row.argv0).begin()->string();
+    } else if (row.argv0 != nullptr) {
+        const std::string bin = world.scratch / "bin";
+        std::filesystem::create_directory(bin);
+        std::filesystem::create_symlink(std::filesystem::absolute(program), bin + "/" + row.argv0);
+        const auto path = std::ranges::find_if(
+            env, [](const std::string& variable) { return variable.starts_with("PATH="); });
+        command.insert(command.end(), {"-E", path != env.end() ? *path : "PATH"});
+        if (path != env.end()) {
+            env.erase(path);
+        }
+        env.push_back("PATH=" + bin);
+    }
+    command.emplace_back("--");
+    return command;
+}
+
+}  // namespace
+
+std::optional<std::string> onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        std::string candidate = (std::filesystem::path(folder) / name).string();
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    result.reserve(strings.size() + 1);
+    for (std::string& text : strings) {
+        result.push_back(text.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+int waitFor(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+std::optional<std::string> fails(std::vector<std::string> command) {
+    std::vector<char*> argv = pointers(command);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = openFile("/dev/null", O_RDWR);
+        for (const int target : {0, 1, 2}) {
+            dup2(null, target);
+        }
+        const std::array<char*, 1> noEnvironment{nullptr};
+        execve(argv.front(), argv.data(), noEnvironment.data());
+        _exit(1);
+    }
+    const int status = waitFor(child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return std::nullopt;
+    }
+    std::string words;
+    for (const std::string& word : command) {
+        words.append(words.empty() ? "" : " ").append(word);
+    }
+    return words + " failed, with status " + std::to_string(status);
+}
+
+const std::optional<std::string>& stracePath() {
+    static const std::optional<std::string> path = onPath("strace");
+    return path;
+}
+
+std::vector<std::string> asProcessOne() {
+    std::vector<std::string> command{onPath("unshare").value_or("/usr/bin/unshare"), "--fork",
+                                     "--pid", "--kill-child"};
+    if (geteuid() != 0) {
+        command.emplace_back("--map-current-user");
+    }
+    command.emplace_back("--");
+    return command;
+}
+
+// The program as the row starts it, with these options for strace.
+Outcome start(World& world, const Row& row, Run run, const std::string& program,
+              const std::vector<std::string>& straceOptions) {
+    Start start;
+    start.folder = world.folder();
+    for (std::size_t target = 0; target < world.ends.size(); ++target) {
+        start.descriptors.at(target) = world.ends.at(target).shared.get();
+        if (world.ends.at(target).terminal != nullptr && start.controllingTerminal < 0) {
+            start.controllingTerminal = static_cast<int>(target);
+        }
+    }
+    start.descriptors.at(allocatorReport) = world.allocatorWriter.get();
+    start.env = environmentOf(row.environment, world.home(), world.temporary());
+    start.argv = row.processOne ? asProcessOne() : std::vector<std::string>{};
+    Descriptor record;
+    Descriptor recordWriter;
+    if (run == Run::AsStarted) {
+        start.path = row.processOne ? start.argv.front() : program;
+        const std::vector<std::string> allocator = allocatorEnvironment(row);
+        start.env.insert(start.env.end(), allocator.begin(), allocator.end());
+    } else {
+        const std::string fifo = world.scratch / "record";
+        const std::vector<std::string> trace =
+            straceCommand(world, row, program, fifo, straceOptions, start.env);
+        start.argv.insert(start.argv.begin(), trace.begin(), trace.end());
+        start.path = start.argv.front();
+        // The test's own writer keeps the record from seeming to end before
+        // strace opens it.
+        if (mkfifo(fifo.c_str(), S_IRUSR | S_IWUSR) != 0) {
+            ADD_FAILURE() << lastError("mkfifo " + fifo);
+        }
+        world.handOver(fifo);
+        record = Descriptor(openFile(fifo, O_RDONLY | O_NONBLOCK));
+        recordWriter = Descriptor(openFile(fifo, O_WRONLY));
+    }
+    start.argv.emplace_back(row.argv0 != nullptr ? row.argv0 : program);
+    start.argv.insert(start.argv.end(), row.args.begin(), row.args.end());
+    // What is beside the working directory as the program starts, which
+    // removes it where the row says so.
+    world.scratchBefore = entries(world.scratch / "");
+    if (row.workingDirectoryRemoved) {
+        std::erase(world.scratchBefore, std::filesystem::path(world.folder()).filename().string());
+    }
+    return launch(row, std::move(start), std::move(record), std::move(recordWriter));
+}
+
+bool hits(const Fault& fault, const Call& call) {
+    const int descriptor = descriptorOf(argumentOf(call, 0));
+    return fault.kind == Fault::CloseFails
+               ? call.name == "close" && descriptor == 1
+               : (call.name == "write" || call.name == "writev") && descriptor == 2;
+}
+
+bool Injections::aim(const Fault& fault, const std::vector<Call>& calls) {
+    const auto target = std::ranges::find_if(
+        calls, [&](const Call& call) { return !call.injected && hits(fault, call); });
+    if (target == calls.end()) {
+        return false;
+    }
+    const auto count = std::count_if(calls.begin(), std::next(target),
+                                     [&](const Call& call) { return call.name == target->name; });
+    std::string answer = "error=" + std::to_string(EINTR);
+    if (fault.kind == Fault::CloseFails) {
+        answer = "error=" + std::to_string(fault.value);
+    } else if (fault.kind == Fault::ShortErrorWrite) {
+        answer = "retval=" + std::to_string(fault.value);
+    }
+    Aim& aim = aims_[target->name];
+    if (aim.first == 0) {
+        aim = {.answer = answer, .first = count, .last = count};
+    } else if (aim.answer == answer && aim.last + 1 == count) {
+        aim.last = count;
+    } else {
+        ADD_FAILURE() << "strace answers every " << target->name << " of a run alike";
+    }
+    return true;
+}
+
+std::vector<std::string> Injections::options() const {
+    std::vector<std::string> options;
+    for (const auto& [name, aim] : aims_) {
+        options.emplace_back("-e");
+        options.push_back("inject=" + name + ":" + aim.answer +
+                          ":when=" + std::to_string(aim.first) + ".." + std::to_string(aim.last));
+    }
+    return options;
+}
