@@ -555,11 +555,11 @@ struct Given {
     Descriptor shared;  // the open file description the program gets, kept to look at
     Descriptor other;   // the test's end of a pipe or socket
     Pty* terminal = nullptr;
-    std::string path;     // a file's
-    std::string data;     // what it held before the run
-    off_t offset = 0;     // its offset then
-    int flags = 0;        // the file status flags then
-    struct stat file {};  // what fstat said then
+    std::string path;       // a file's
+    std::string data;       // what it held before the run
+    off_t offset = 0;       // its offset then
+    int flags = 0;          // the file status flags then
+    struct stat file = {};  // what fstat said then
 };
 
 bool isFile(Stream stream) {
@@ -942,7 +942,7 @@ void expectLeftAsGiven(const Given& end, int target, const std::string& written,
         return;
     }
     const std::string name = "descriptor " + std::to_string(target);
-    struct stat now {};
+    struct stat now = {};
     fstat(end.shared.get(), &now);
     const std::vector<int> before{end.flags, static_cast<int>(end.file.st_mode)};
     const std::vector<int> after{statusFlags(end.shared.get()), static_cast<int>(now.st_mode)};
@@ -1191,7 +1191,7 @@ public:
         // The time of the end of the run, as the file system gives times.
         const std::string marker = scratch_ / "ended";
         std::ofstream(marker).put('\n');
-        struct stat ended {};
+        struct stat ended = {};
         stat(marker.c_str(), &ended);
         for (std::size_t target = 0; target < ends_.size(); ++target) {
             expectLeftAsGiven(ends_.at(target), static_cast<int>(target), joined(writes.at(target)),
