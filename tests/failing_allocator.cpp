@@ -73,6 +73,7 @@ void report(std::string_view line, std::string_view number = "") {
     const std::to_chars_result end = std::to_chars(digits.begin(), digits.end(), tried);
     report("tried ",
            std::string_view(digits.data(), static_cast<std::size_t>(end.ptr - digits.data())));
+    // NOLINTNEXTLINE(misc-const-correctness): clang-tidy 21 would make the function const
     void* (*volatile allocate)(std::size_t) = &malloc;
     void* const probe = allocate(1);
     report(probe == nullptr ? "probe refused" : "probe allocated");

@@ -108,7 +108,9 @@ inline std::optional<std::string> germanLocaleMissing() {
     static const std::optional<std::string> why = []() -> std::optional<std::string> {
         const locale_t locale = newLocale("de_DE.UTF-8");
         if (locale == locale_t{}) {
-            return "de_DE.UTF-8 is not generated here (Debian's locales package generates it)";
+            return "de_DE.UTF-8 is not generated here, nor in LOCPATH: CTest's german-locale test "
+                   "generates it into the build's tests/locales, from glibc's de_DE source "
+                   "(Debian's locales package)";
         }
         // This process never calls setlocale, so strerror gives the C locale's text.
         const bool translated =
