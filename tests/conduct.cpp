@@ -33,7 +33,7 @@ Learnt learntIn(const Row& row, const std::string& reference) {
     Row plain = row;
     plain.faults.clear();
     World world(plain);
-    const Outcome outcome = start(world, plain, Run::Recorded, reference, {});
+    const Outcome outcome = start(world, plain, Run::Traced, reference, {});
     return learntFrom(programCalls(outcome.record, reference, world.folder()),
                       contextOf(plain, reference));
 }
@@ -48,12 +48,12 @@ void expectConduct(const Row& row, Run run, const Program& program) {
         << row.name << ": nobody gets no PID namespace without a user namespace";
     ASSERT_FALSE(row.processOne && !row.faults.empty())
         << row.name << ": strace counts the calls of unshare's child too, so it cannot aim a fault";
-    ASSERT_FALSE(run == Run::AsStarted && !row.faults.empty())
-        << row.name << ": strace injects the faults, so the row runs only recorded";
+    ASSERT_FALSE(run == Run::Started && !row.faults.empty())
+        << row.name << ": strace injects the faults, so the row runs only traced";
     ASSERT_FALSE(row.workingDirectoryRemoved && row.argv0 != nullptr &&
                  std::string_view(row.argv0).find('/') != std::string_view::npos)
         << row.name << ": a relative path in argv[0] needs the working directory";
-    if (lacksNeeds(row, run, program)) {
+    if (stopForNeeds(row, run, program)) {
         return;
     }
     const std::string started = programFor(row, program);
@@ -71,7 +71,7 @@ void expectConduct(const Row& row, Run run, const Program& program) {
             return;
         }
     }
-    const Learnt learnt = run == Run::Recorded ? learntIn(row, referenceFor(program)) : Learnt{};
+    const Learnt learnt = run == Run::Traced ? learntIn(row, referenceFor(program)) : Learnt{};
     World world(row);
     judge(row, run, world, started, start(world, row, run, started, injections.options()), learnt);
 }

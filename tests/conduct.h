@@ -198,8 +198,8 @@ struct Row {
 
 inline void PrintTo(const Row& row, std::ostream* stream) { *stream << row.name; }
 
-// As a user starts the program, or under strace, which records it.
-enum class Run : std::uint8_t { AsStarted, Recorded };
+// As a user starts the program, or traced: under strace, which records it.
+enum class Run : std::uint8_t { Started, Traced };
 
 // A program that the engine starts, and the copy of it that the rows without
 // memory start: one linked with the failing allocator, where none can be

@@ -38,8 +38,8 @@ struct Faulty {
 
 void PrintTo(const Faulty& faulty, std::ostream* stream) { *stream << faulty.name; }
 
-constexpr Run started = Run::AsStarted;
-constexpr Run recorded = Run::Recorded;
+constexpr Run started = Run::Started;
+constexpr Run traced = Run::Traced;
 const char* const beyond = "calls beyond what the C library makes for every program";
 
 std::vector<Faulty> faults() {
@@ -47,15 +47,15 @@ std::vector<Faulty> faults() {
         // What the record shows.
         {.name = "EXTRA_WRITE",
          .shows = {{.row = "DescriptorThreeForWriting",
-                    .run = recorded,
+                    .run = traced,
                     .message = "it writes elsewhere"},
                    {.row = "DescriptorThreeForWriting",
                     .run = started,
                     .message = "descriptor 3's file"}}},
         {.name = "OPENS_A_FILE",
-         .shows = {{.row = "NewFile", .run = recorded, .message = "it opens"}}},
+         .shows = {{.row = "NewFile", .run = traced, .message = "it opens"}}},
         {.name = "READS_INPUT",
-         .shows = {{.row = "NewFile", .run = recorded, .message = "it uses standard input"},
+         .shows = {{.row = "NewFile", .run = traced, .message = "it uses standard input"},
                    {.row = "InputOpenPipe", .run = started, .message = "the input left unread"},
                    {.row = "InputFile", .run = started, .message = "descriptor 0's offset"},
                    {.row = "Terminal",
@@ -63,20 +63,21 @@ std::vector<Faulty> faults() {
                     .message = "the input typed ahead, left unread"}}},
         {.name = "UNKNOWN_CALL",
          .shows = {{.row = "NewFile",
-                    .run = recorded,
+                    .run = traced,
                     .message = "that the C library makes for no program"}}},
         {.name = "PROCESS_LEFT",
          .shows = {{.row = "Pipe",
-                    .run = recorded,
+                    .run = traced,
                     .message = "it starts another process or program"},
                    {.row = "Pipe",
                     .run = started,
                     .message = "the processes that the run left running"}}},
         {.name = "SIGPIPE_IGNORED",
-         .shows =
-             {{.row = "PipeWithoutReader", .run = started, .message = "not ended by signal 13"},
-              {.row = "PipeWithoutReader", .run = recorded, .message = "the program exits"},
-              {.row = "NewFile", .run = recorded, .message = "it changes a signal's handling"}}},
+         .shows = {{.row = "PipeWithoutReader",
+                    .run = started,
+                    .message = "not ended by signal 13"},
+                   {.row = "PipeWithoutReader", .run = traced, .message = "the program exits"},
+                   {.row = "NewFile", .run = traced, .message = "it changes a signal's handling"}}},
 
         // How it ends.
         {.name = "EXIT_2_FOR_1",
@@ -87,35 +88,31 @@ std::vector<Faulty> faults() {
          .shows = {{.row = "NewFile", .run = started, .message = "not exit status 0"}}},
         {.name = "CLOSE_FAILURE_IGNORED",
          .shows = {{.row = "CloseFailsWithIoError",
-                    .run = recorded,
+                    .run = traced,
                     .message = "not exit status 1"}}},
         // A row whose fault hits nothing fails.
         {.name = "NEVER_CLOSES",
          .shows = {{.row = "CloseFailsWithIoError",
-                    .run = recorded,
+                    .run = traced,
                     .message = "makes no call for fault 1 to hit"},
-                   {.row = "NewFile",
-                    .run = recorded,
-                    .message = "standard output is not closed"}}},
+                   {.row = "NewFile", .run = traced, .message = "standard output is not closed"}}},
         {.name = "KILLED_AT_THE_END",
-         .shows = {{.row = "NewFile", .run = recorded, .message = "the program does not exit"}}},
+         .shows = {{.row = "NewFile", .run = traced, .message = "the program does not exit"}}},
 
         // The course of its own part.
         {.name = "ASKS_AGAIN",
-         .shows = {{.row = "NewFile", .run = recorded, .message = "out of order: "}}},
+         .shows = {{.row = "NewFile", .run = traced, .message = "out of order: "}}},
         {.name = "ASKS_TWICE",
          .shows = {{.row = "NewFile",
-                    .run = recorded,
+                    .run = traced,
                     .message = "a question about standard output beyond the reference's"}}},
         {.name = "CLOSES_TWICE",
-         .shows = {{.row = "NewFile", .run = recorded, .message = "standard output closed twice"}}},
+         .shows = {{.row = "NewFile", .run = traced, .message = "standard output closed twice"}}},
         {.name = "CLOSES_AFTER_FAILURE",
-         .shows = {{.row = "FullDisk",
-                    .run = recorded,
-                    .message = "a close after a failed write"}}},
+         .shows = {{.row = "FullDisk", .run = traced, .message = "a close after a failed write"}}},
         {.name = "ALLOCATES_AT_THE_END",
          .shows = {{.row = "NewFile",
-                    .run = recorded,
+                    .run = traced,
                     .message = "a call for memory beyond the reference's"}}},
 
         // What it leaves behind.
@@ -123,7 +120,7 @@ std::vector<Faulty> faults() {
          .shows = {{.row = "Pipe",
                     .run = started,
                     .message = "descriptor 1's file status flags and file mode"},
-                   {.row = "Pipe", .run = recorded, .message = beyond}}},
+                   {.row = "Pipe", .run = traced, .message = beyond}}},
         {.name = "TIME_CHANGED",
          .shows = {{.row = "NewFile", .run = started, .message = "descriptor 1's file's time"}}},
         {.name = "TERMINAL_MODES",
@@ -160,16 +157,14 @@ std::vector<Faulty> faults() {
         // What it writes.
         {.name = "SECOND_LINE_MISSING",
          .shows = {{.row = "NewFile", .run = started, .message = "descriptor 1's file"},
-                   {.row = "NewFile", .run = recorded, .message = "the writes to standard output"},
+                   {.row = "NewFile", .run = traced, .message = "the writes to standard output"},
                    {.row = "Terminal", .run = started, .message = "what the terminal shows"}}},
         {.name = "SECOND_LINE_TWICE",
          .shows = {{.row = "Pipe", .run = started, .message = "what descriptor 1 received"},
-                   {.row = "NewFile", .run = recorded, .message = "of other bytes than its next"}}},
+                   {.row = "NewFile", .run = traced, .message = "of other bytes than its next"}}},
         {.name = "SECOND_LINE_IN_TWO_WRITES",
          .shows = {{.row = "Socket", .run = started, .message = "the writes to descriptor 1"},
-                   {.row = "NewFile",
-                    .run = recorded,
-                    .message = "the writes to standard output"}}},
+                   {.row = "NewFile", .run = traced, .message = "the writes to standard output"}}},
         {.name = "BYTE_LESS",
          .shows = {{.row = "Pipe", .run = started, .message = "what descriptor 1 received"}}},
         {.name = "BYTE_MORE",
@@ -177,17 +172,17 @@ std::vector<Faulty> faults() {
         {.name = "ERROR_LINE_WRONG",
          .shows = {{.row = "FullDisk", .run = started, .message = "what descriptor 2 received"},
                    {.row = "FullDisk",
-                    .run = recorded,
+                    .run = traced,
                     .message = "the writes offered to standard error"}}},
         {.name = "ERROR_LINE_MISSING",
          .shows = {{.row = "FullDiskErrorAppended",
                     .run = started,
                     .message = "descriptor 2's file"}}},
         {.name = "WRITES_AFTER_FAILURE",
-         .shows = {{.row = "FullDisk", .run = recorded, .message = "or after one failed"}}},
+         .shows = {{.row = "FullDisk", .run = traced, .message = "or after one failed"}}},
         {.name = "RETRIES_A_WRITE_THAT_TAKES_NOTHING",
          .shows = {{.row = "ErrorWriteTakesNothing",
-                    .run = recorded,
+                    .run = traced,
                     .message = "the writes offered to standard error"}}},
 
         // What the setting's limits and user allow.
@@ -263,7 +258,7 @@ TEST_P(Fault, FailsTheChecksThatMustCatchIt) {
                                         [&](const std::string& failure) {
                                             return failure.find(shows.message) != std::string::npos;
                                         }))
-            << shows.row << (shows.run == started ? ", as started" : ", recorded")
+            << shows.row << (shows.run == started ? ", as started" : ", traced")
             << ": no failure says \"" << shows.message
             << "\"; the failures: " << testing::PrintToString(asBytes(failures));
     }

@@ -144,27 +144,27 @@ void expectSameTerminal(const Pty& pty) {
 
 // A file's bytes and offset after the program wrote `written` at it.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a name, then bytes
-void expectFileHolds(const Given& end, const std::string& name, const std::string& written) {
+void expectFileHolds(const Channel& end, const std::string& name, const std::string& written) {
     const std::string contents = fileContents(end.path);
     EXPECT_EQ(Bytes(contents), Bytes(end.data + written)) << name << "'s file";
     const off_t expected = written.empty() ? end.offset : static_cast<off_t>(contents.size());
-    EXPECT_EQ(lseek(end.shared.get(), 0, SEEK_CUR), expected) << name << "'s offset";
+    EXPECT_EQ(lseek(end.programsEnd.get(), 0, SEEK_CUR), expected) << name << "'s offset";
 }
 
 // What the program left of a descriptor's open file description: its status
 // flags, its file's mode and time, which is no later than `ended`, a file's
 // other bytes and offset, and an input pipe's data.
-void expectLeftAsGiven(const Given& end, int target, const std::string& written,
+void expectLeftAsGiven(const Channel& end, int target, const std::string& written,
                        std::time_t ended) {
-    if (end.shared.get() < 0) {
+    if (end.programsEnd.get() < 0) {
         return;
     }
     const std::string name = "descriptor " + std::to_string(target);
     // <sys/stat.h> gives it, through a header of glibc's that the check does not read.
     struct stat now = {};  // NOLINT(misc-include-cleaner)
-    fstat(end.shared.get(), &now);
+    fstat(end.programsEnd.get(), &now);
     const std::vector<int> before{end.flags, static_cast<int>(end.file.st_mode)};
-    const std::vector<int> after{statusFlags(end.shared.get()), static_cast<int>(now.st_mode)};
+    const std::vector<int> after{statusFlags(end.programsEnd.get()), static_cast<int>(now.st_mode)};
     EXPECT_EQ(after, before) << name << "'s file status flags and file mode";
     // A terminal's times come from another clock than the file systems',
     // and in steps: they may stray a second either way.
@@ -178,7 +178,7 @@ void expectLeftAsGiven(const Given& end, int target, const std::string& written,
         expectFileHolds(end, name, written);
     } else if (streamKind(end.stream).opening == StreamKind::Pipe && !end.data.empty() &&
                end.input) {
-        EXPECT_EQ(Bytes(pending(end.shared.get(), end.data.size())), Bytes(end.data))
+        EXPECT_EQ(Bytes(pending(end.programsEnd.get(), end.data.size())), Bytes(end.data))
             << "the input left unread";
     }
 }
@@ -318,10 +318,10 @@ void expectRecord(const Row& row, const World& world, const std::string& program
 
 // Another writer of a socket can still send on it, after the program.
 void sendAfterTheRun(const World& world) {
-    for (std::size_t target = 1; target < world.ends.size(); ++target) {
-        if (streamKind(world.ends.at(target).stream).packets) {
-            EXPECT_EQ(send(world.ends.at(target).shared.get(), sentAfter.data(), sentAfter.size(),
-                           MSG_NOSIGNAL),
+    for (std::size_t target = 1; target < world.channels.size(); ++target) {
+        if (streamKind(world.channels.at(target).stream).packets) {
+            EXPECT_EQ(send(world.channels.at(target).programsEnd.get(), sentAfter.data(),
+                           sentAfter.size(), MSG_NOSIGNAL),
                       static_cast<ssize_t>(sentAfter.size()))
                 << lastError("a send on descriptor " + std::to_string(target));
         }
@@ -330,12 +330,12 @@ void sendAfterTheRun(const World& world) {
 
 // What the test's end of a pipe or socket received: the program's writes,
 // after what it held, and before what was sent after the run.
-void expectEndReceived(const Given& end, std::size_t target, std::vector<std::string> expected,
+void expectEndReceived(const Channel& end, std::size_t target, std::vector<std::string> expected,
                        Clock::time_point deadline) {
     if (streamKind(end.stream).packets) {
         expected.emplace_back(sentAfter);
     }
-    const std::vector<std::string> pieces = readAll(end.other.get(), deadline);
+    const std::vector<std::string> pieces = readAll(end.testsEnd.get(), deadline);
     EXPECT_EQ(Bytes(joined(pieces)), Bytes(end.data + joined(expected)))
         << "what descriptor " << target << " received";
     if (streamKind(end.stream).packets) {
@@ -349,8 +349,8 @@ void expectShown(const World& world, Pty& pty, bool raw,
                  const std::array<std::vector<std::string>, 4>& writes,
                  Clock::time_point deadline) {
     std::string written;
-    for (std::size_t target = 0; target < world.ends.size(); ++target) {
-        written += world.ends.at(target).terminal == &pty ? joined(writes.at(target)) : "";
+    for (std::size_t target = 0; target < world.channels.size(); ++target) {
+        written += world.channels.at(target).terminal == &pty ? joined(writes.at(target)) : "";
     }
     EXPECT_EQ(Bytes(pending(pty.device.get(), typedAhead.size())), Bytes(std::string(typedAhead)))
         << "the input typed ahead, left unread";
@@ -365,12 +365,12 @@ void expectShown(const World& world, Pty& pty, bool raw,
 void expectReceived(World& world, const std::array<std::vector<std::string>, 4>& writes) {
     const Clock::time_point deadline = Clock::now() + patience;
     sendAfterTheRun(world);
-    for (Given& end : world.ends) {
-        end.shared.reset();
+    for (Channel& end : world.channels) {
+        end.programsEnd.reset();
     }
-    for (std::size_t target = 1; target < world.ends.size(); ++target) {
-        if (world.ends.at(target).other.get() >= 0) {
-            expectEndReceived(world.ends.at(target), target, writes.at(target), deadline);
+    for (std::size_t target = 1; target < world.channels.size(); ++target) {
+        if (world.channels.at(target).testsEnd.get() >= 0) {
+            expectEndReceived(world.channels.at(target), target, writes.at(target), deadline);
         }
     }
     for (const std::unique_ptr<Pty>& pty : world.ptys) {
@@ -396,8 +396,8 @@ void judge(const Row& row, Run run, World& world, const std::string& program,
     std::ofstream(marker).put('\n');
     struct stat ended = {};
     stat(marker.c_str(), &ended);
-    for (std::size_t target = 0; target < world.ends.size(); ++target) {
-        expectLeftAsGiven(world.ends.at(target), static_cast<int>(target),
+    for (std::size_t target = 0; target < world.channels.size(); ++target) {
+        expectLeftAsGiven(world.channels.at(target), static_cast<int>(target),
                           joined(writes.at(target)), ended.st_mtim.tv_sec);
     }
     for (const std::unique_ptr<Pty>& pty : world.ptys) {
@@ -412,7 +412,7 @@ void judge(const Row& row, Run run, World& world, const std::string& program,
                   Bytes(std::string(allocatorInForce)))
             << "the failing allocator's report";
     }
-    if (run == Run::Recorded) {
+    if (run == Run::Traced) {
         expectRecord(row, world, program, outcome, learnt);
     }
 }

@@ -35,14 +35,15 @@ enum class Need : std::uint8_t {
     GermanLocale,  // a German locale with the C library's German messages
     Terminal,      // pseudo-terminals
     PidNamespace,  // a PID namespace for this user
-    Native,        // a program that the kernel runs itself, with no emulator or sanitizer
-    Strace,        // strace, allowed to trace here
-    Preload,       // a failing allocator that reaches the program
-    StaticLink,    // a static C++ program links here, to learn a static program's start-up from
+    Native,  // a program that the kernel runs itself, not a script's interpreter or an emulator
+    Unsanitized,  // a program without a sanitizer's runtime, which makes calls of its own
+    Strace,       // strace, allowed to trace here
+    Preload,      // a failing allocator that reaches the program
+    StaticLink,   // a static C++ program links here, to learn a static program's start-up from
 };
 
-inline constexpr std::array<std::string_view, 8> needNames{
-    "german-locale", "terminal", "pid-namespace", "native",
+inline constexpr std::array<std::string_view, 9> needNames{
+    "german-locale", "terminal", "pid-namespace", "native", "unsanitized",
     "strace",        "preload",  "static-link",   "man"};
 
 inline std::string_view nameOf(Need need) { return needNames.at(static_cast<std::size_t>(need)); }
@@ -79,8 +80,8 @@ inline void noteSkip(const std::string& reason) {
 
 // Whether a test must stop because the machine lacks the need, which `why`
 // explains; it has then been skipped, or has failed where that was not
-// expected: `if (lacking(Need::Terminal, terminalMissing())) return;`
-inline bool lacking(Need need, const std::optional<std::string>& why) {
+// expected: `if (stopFor(Need::Terminal, terminalMissing())) return;`
+inline bool stopFor(Need need, const std::optional<std::string>& why) {
     const std::optional<std::vector<std::string>> lacks = knownLacks();
     const bool expected =
         lacks && std::find(lacks->begin(), lacks->end(), nameOf(need)) != lacks->end();

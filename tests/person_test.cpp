@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
 // lookup, which allocates: whatever locale the thread is in, it stays the C
 // locale's text.
 TEST(WriteErrorLineTest, NamesTheReasonUntranslatedInAnyLocale) {
-    if (lacking(Need::GermanLocale, germanLocaleMissing())) {
+    if (stopFor(Need::GermanLocale, germanLocaleMissing())) {
         return;
     }
     const locale_t locale = newLocale("de_DE.UTF-8");

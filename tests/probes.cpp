@@ -43,6 +43,14 @@ std::optional<std::string> referenceMissing(const Program& program) {
            "start-up from (the static C and C++ libraries are missing)";
 }
 
+std::optional<std::string> sanitizerInForce() {
+    if (builtWithAddressSanitizer) {
+        return "it carries AddressSanitizer's runtime, which makes calls of its own and reserves "
+               "far more address space than any limit leaves";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> terminalMissing() {
     static const std::optional<std::string> why = []() -> std::optional<std::string> {
         const Descriptor controller(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -60,7 +68,7 @@ std::optional<std::string> straceMissing() {
             return "strace is not on the PATH (Debian's strace package gives it)";
         }
         if (auto failed =
-                fails({stracePath().value(), "-qq", "-o", "/dev/null", "--", "/bin/true"})) {
+                failureOf({stracePath().value(), "-qq", "-o", "/dev/null", "--", "/bin/true"})) {
             return "strace cannot trace here: " + *failed;
         }
         return std::nullopt;
@@ -72,7 +80,7 @@ std::optional<std::string> pidNamespaceMissing() {
     static const std::optional<std::string> why = []() -> std::optional<std::string> {
         std::vector<std::string> command = asProcessOne();
         command.emplace_back("/bin/true");
-        if (auto failed = fails(command)) {
+        if (auto failed = failureOf(command)) {
             return "this user gets no PID namespace here (in a chroot or a container, an "
                    "ordinary user gets no user namespace): " +
                    *failed;
@@ -136,8 +144,6 @@ const Executable& executableOf(const std::string& program) {
         if (running != std::filesystem::canonical(program, error)) {
             seen.notNative = program + " is run by " + running.string() +
                              ", a script's interpreter or an emulator";
-        } else if (builtWithAddressSanitizer) {
-            seen.notNative = "it carries AddressSanitizer's runtime, which makes calls of its own";
         }
         return seen;
     }();
@@ -159,17 +165,21 @@ std::string referenceFor(const Program& program) {
 
 bool isTerminal(Stream stream) { return streamKind(stream).opening == StreamKind::Terminal; }
 
-bool lacksNeeds(const Row& row, Run run, const Program& program) {
+bool stopForNeeds(const Row& row, Run run, const Program& program) {
+    // A limit on the stack or the address space is the program's own, as
+    // given, only where nothing runs beside it in its process.
+    const bool limited = row.stackLimit || row.addressSpaceLimit;
     const std::array<Stream, 4> streams{row.in, row.out, row.err, row.three};
     const bool terminal = std::ranges::any_of(streams, isTerminal);
-    const bool recorded = run == Run::Recorded;
+    const bool recorded = run == Run::Traced;
     return (row.environment == Environment::German &&
-            lacking(Need::GermanLocale, germanLocaleMissing())) ||
-           (terminal && lacking(Need::Terminal, terminalMissing())) ||
-           (row.processOne && lacking(Need::PidNamespace, pidNamespaceMissing())) ||
-           ((row.processOne || recorded || row.stackLimit || row.addressSpaceLimit) &&
-            lacking(Need::Native, executableOf(program.path).notNative)) ||
-           (recorded && lacking(Need::Strace, straceMissing())) ||
-           (recorded && lacking(Need::StaticLink, referenceMissing(program))) ||
-           (row.noMemory && lacking(Need::Preload, preloadMissing(program)));
+            stopFor(Need::GermanLocale, germanLocaleMissing())) ||
+           (terminal && stopFor(Need::Terminal, terminalMissing())) ||
+           (row.processOne && stopFor(Need::PidNamespace, pidNamespaceMissing())) ||
+           ((row.processOne || recorded || limited) &&
+            stopFor(Need::Native, executableOf(program.path).notNative)) ||
+           ((recorded || limited) && stopFor(Need::Unsanitized, sanitizerInForce())) ||
+           (recorded && stopFor(Need::Strace, straceMissing())) ||
+           (recorded && stopFor(Need::StaticLink, referenceMissing(program))) ||
+           (row.noMemory && stopFor(Need::Preload, preloadMissing(program)));
 }

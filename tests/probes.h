@@ -28,6 +28,6 @@ std::string referenceFor(const Program& program);
 
 // Whether the run must stop for want of what it needs, each need the need of
 // a setting.
-bool lacksNeeds(const Row& row, Run run, const Program& program);
+bool stopForNeeds(const Row& row, Run run, const Program& program);
 
 #endif

@@ -509,8 +509,8 @@ std::vector<Row> startedRows() {
 class Started : public testing::TestWithParam<Row> {};
 class Traced : public testing::TestWithParam<Row> {};
 
-TEST_P(Started, Conduct) { expectConduct(GetParam(), Run::AsStarted, programUnderTest()); }
-TEST_P(Traced, ConductAndRecord) { expectConduct(GetParam(), Run::Recorded, programUnderTest()); }
+TEST_P(Started, Conduct) { expectConduct(GetParam(), Run::Started, programUnderTest()); }
+TEST_P(Traced, ConductAndRecord) { expectConduct(GetParam(), Run::Traced, programUnderTest()); }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Started, testing::ValuesIn(startedRows()), caseName);
 INSTANTIATE_TEST_SUITE_P(Rows, Traced, testing::ValuesIn(rows()), caseName);

@@ -51,7 +51,7 @@ struct Start {
     std::string path;
     std::vector<std::string> argv;
     std::vector<std::string> env;
-    std::array<int, given> descriptors{-1, -1, -1, -1, -1};
+    std::array<int, programDescriptors> descriptors{-1, -1, -1, -1, -1};
     int controllingTerminal = -1;  // the program's descriptor of its terminal
     std::string folder;            // its working directory
 };
@@ -91,12 +91,12 @@ void limitAndBecomeTheUser(const Row& row, int report) {
                          int report) {
     constexpr int outOfTheWay = 10;
     report = copyAbove(report, outOfTheWay);
-    std::array<int, given> moved{};
+    std::array<int, programDescriptors> moved{};
     for (std::size_t target = 0; target < moved.size(); ++target) {
         const int from = start.descriptors.at(target);
         moved.at(target) = from < 0 ? -1 : copyAbove(from, outOfTheWay);
     }
-    for (int target = 0; target < given; ++target) {
+    for (int target = 0; target < programDescriptors; ++target) {
         const int from = moved.at(static_cast<std::size_t>(target));
         if (from >= 0) {
             dup2(from, target);
@@ -105,9 +105,9 @@ void limitAndBecomeTheUser(const Row& row, int report) {
         }
     }
     // Every other descriptor closes as the program starts.
-    if (close_range(given, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    if (close_range(programDescriptors, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
         constexpr int many = 1024;
-        for (int descriptor = given; descriptor < many; ++descriptor) {
+        for (int descriptor = programDescriptors; descriptor < many; ++descriptor) {
             closeOnStart(descriptor);
         }
     }
@@ -339,17 +339,29 @@ int waitFor(pid_t child) {
     return status;
 }
 
-std::optional<std::string> fails(std::vector<std::string> command) {
+std::optional<std::string> failureOf(std::vector<std::string> command) {
     std::vector<char*> argv = pointers(command);
+    std::array<int, 2> said{-1, -1};
+    if (pipe2(said.data(), O_CLOEXEC) != 0) {
+        return lastError("pipe2");
+    }
     const pid_t child = fork();
     if (child == 0) {
         const int null = openFile("/dev/null", O_RDWR);
-        for (const int target : {0, 1, 2}) {
-            dup2(null, target);
-        }
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(said.at(1), 2);
         const std::array<char*, 1> noEnvironment{nullptr};
         execve(argv.front(), argv.data(), noEnvironment.data());
+        const std::string why = lastError("cannot start it");
+        [[maybe_unused]] const ssize_t written = write(2, why.data(), why.size());
         _exit(1);
+    }
+    close(said.at(1));
+    const Descriptor message(said.at(0));
+    std::string text;
+    for (const std::string& piece : readAll(message.get(), Clock::now() + patience)) {
+        text += piece;
     }
     const int status = waitFor(child);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
@@ -359,7 +371,13 @@ std::optional<std::string> fails(std::vector<std::string> command) {
     for (const std::string& word : command) {
         words.append(words.empty() ? "" : " ").append(word);
     }
-    return words + " failed, with status " + std::to_string(status);
+    const std::string ending = WIFEXITED(status)
+                                   ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                   : "was ended by signal " + std::to_string(WTERMSIG(status));
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return words + " " + ending + (text.empty() ? "" : ", saying: " + text);
 }
 
 const std::optional<std::string>& stracePath() {
@@ -382,9 +400,9 @@ Outcome start(World& world, const Row& row, Run run, const std::string& program,
               const std::vector<std::string>& straceOptions) {
     Start start;
     start.folder = world.folder();
-    for (std::size_t target = 0; target < world.ends.size(); ++target) {
-        start.descriptors.at(target) = world.ends.at(target).shared.get();
-        if (world.ends.at(target).terminal != nullptr && start.controllingTerminal < 0) {
+    for (std::size_t target = 0; target < world.channels.size(); ++target) {
+        start.descriptors.at(target) = world.channels.at(target).programsEnd.get();
+        if (world.channels.at(target).terminal != nullptr && start.controllingTerminal < 0) {
             start.controllingTerminal = static_cast<int>(target);
         }
     }
@@ -393,7 +411,7 @@ Outcome start(World& world, const Row& row, Run run, const std::string& program,
     start.argv = row.processOne ? asProcessOne() : std::vector<std::string>{};
     Descriptor record;
     Descriptor recordWriter;
-    if (run == Run::AsStarted) {
+    if (run == Run::Started) {
         start.path = row.processOne ? start.argv.front() : program;
         const std::vector<std::string> allocator = allocatorEnvironment(row);
         start.env.insert(start.env.end(), allocator.begin(), allocator.end());

@@ -24,7 +24,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings);
 int waitFor(pid_t child);
 // Runs a command of the machine's with no input, output or environment, and
 // says why it failed, if it did.
-std::optional<std::string> fails(std::vector<std::string> command);
+std::optional<std::string> failureOf(std::vector<std::string> command);
 
 const std::optional<std::string>& stracePath();
 // unshare's command that starts a program as process 1 of a new PID

@@ -257,35 +257,35 @@ std::string fill(int pipe) {
 }
 
 // A pipe or a socket, the program's end in `end`, filled as its kind says.
-void connect(Given& end) {
+void connect(Channel& end) {
     const StreamKind& kind = streamKind(end.stream);
     auto [programs, tests] = connected(end.stream, end.input);
-    end.shared = std::move(programs);
+    end.programsEnd = std::move(programs);
     if (!kind.withoutReader) {
-        end.other = std::move(tests);
+        end.testsEnd = std::move(tests);
     }
     if (kind.holds == StreamKind::Data && end.input) {
         end.data = fileData;
-        writeAll(end.other.get(), end.data);
+        writeAll(end.testsEnd.get(), end.data);
     }
     if (kind.nonBlocking) {
-        setStatusFlags(end.shared.get(), O_NONBLOCK);
+        setStatusFlags(end.programsEnd.get(), O_NONBLOCK);
     }
     if (kind.holds == StreamKind::NoRoom) {
-        end.data = fill(end.shared.get());
+        end.data = fill(end.programsEnd.get());
     }
     // A pipe of one page, which a write may fill up when the page has room.
     if (kind.holds == StreamKind::RoomForALine) {
         const long page = sysconf(_SC_PAGESIZE);
-        shrinkPipe(end.shared.get(), static_cast<int>(page));
+        shrinkPipe(end.programsEnd.get(), static_cast<int>(page));
         end.data = std::string(static_cast<std::size_t>(page) - firstLine().size(), 'x');
-        writeAll(end.shared.get(), end.data);
+        writeAll(end.programsEnd.get(), end.data);
     }
 }
 
 // A file in the run's folder, with what its kind holds, the program's end
 // in `end`.
-void openFileFor(Given& end) {
+void openFileFor(Channel& end) {
     const StreamKind& kind = streamKind(end.stream);
     if (kind.holds == StreamKind::Data) {
         end.data = fileData;
@@ -296,23 +296,25 @@ void openFileFor(Given& end) {
     // A new file takes its data through the program's descriptor, whose
     // offset goes past it; another holds it before it is opened.
     if ((kind.fileFlags & O_TRUNC) != 0) {
-        end.shared = Descriptor(openFile(end.path, O_WRONLY | O_CREAT | kind.fileFlags, newFile));
-        writeAll(end.shared.get(), end.data);
+        end.programsEnd =
+            Descriptor(openFile(end.path, O_WRONLY | O_CREAT | kind.fileFlags, newFile));
+        writeAll(end.programsEnd.get(), end.data);
         return;
     }
     std::ofstream(end.path, std::ios::binary) << end.data;
-    end.shared = Descriptor(openFile(end.path, end.input ? O_RDONLY : O_WRONLY | kind.fileFlags));
+    end.programsEnd =
+        Descriptor(openFile(end.path, end.input ? O_RDONLY : O_WRONLY | kind.fileFlags));
     if (kind.atItsEnd) {
-        lseek(end.shared.get(), 0, SEEK_END);
+        lseek(end.programsEnd.get(), 0, SEEK_END);
     }
 }
 
 // Opens what the row gives the program as descriptor `target`, as a shell
 // would.
-Given give(Stream stream, int target, const Scratch& scratch,
-           std::array<std::unique_ptr<Pty>, 2>& ptys) {
+Channel openChannel(Stream stream, int target, const Scratch& scratch,
+                    std::array<std::unique_ptr<Pty>, 2>& ptys) {
     const StreamKind& kind = streamKind(stream);
-    Given end;
+    Channel end;
     end.stream = stream;
     end.path = scratch / ("descriptor-" + std::to_string(target));
     end.input = kind.forReading || (target == 0 && !kind.forWriting);
@@ -320,7 +322,7 @@ Given give(Stream stream, int target, const Scratch& scratch,
     case StreamKind::None:
         return end;
     case StreamKind::Device:
-        end.shared = Descriptor(openFile(kind.device, end.input ? O_RDONLY : O_WRONLY));
+        end.programsEnd = Descriptor(openFile(kind.device, end.input ? O_RDONLY : O_WRONLY));
         break;
     case StreamKind::File:
         openFileFor(end);
@@ -338,16 +340,16 @@ Given give(Stream stream, int target, const Scratch& scratch,
             pty = openTerminal(kind.raw);
         }
         end.terminal = pty.get();
-        end.shared = Descriptor(copyAbove(pty->device.get(), 0));
+        end.programsEnd = Descriptor(copyAbove(pty->device.get(), 0));
         break;
     }
     }
-    if (end.shared.get() < 0) {
+    if (end.programsEnd.get() < 0) {
         ADD_FAILURE() << lastError("cannot give descriptor " + std::to_string(target));
     }
-    end.offset = lseek(end.shared.get(), 0, SEEK_CUR);
-    end.flags = statusFlags(end.shared.get());
-    fstat(end.shared.get(), &end.file);
+    end.offset = lseek(end.programsEnd.get(), 0, SEEK_CUR);
+    end.flags = statusFlags(end.programsEnd.get());
+    fstat(end.programsEnd.get(), &end.file);
     return end;
 }
 
@@ -357,16 +359,17 @@ World::World(const Row& row) : byNobody(row.ordinaryUser && geteuid() == 0) {
     const std::array<Stream, 4> streams{row.in, row.out, row.err, row.three};
     for (std::size_t target = 0; target < streams.size(); ++target) {
         if (streams.at(target) != Stream::SameAsOutput) {
-            ends.at(target) = give(streams.at(target), static_cast<int>(target), scratch, ptys);
+            channels.at(target) =
+                openChannel(streams.at(target), static_cast<int>(target), scratch, ptys);
         }
     }
     // 2>&1: the same open file description as standard output's.
     if (row.err == Stream::SameAsOutput) {
-        ends.at(2).stream = Stream::SameAsOutput;
-        ends.at(2).terminal = ends.at(1).terminal;
-        ends.at(2).shared = Descriptor(copyAbove(ends.at(1).shared.get(), 0));
-        ends.at(2).flags = ends.at(1).flags;
-        ends.at(2).file = ends.at(1).file;
+        channels.at(2).stream = Stream::SameAsOutput;
+        channels.at(2).terminal = channels.at(1).terminal;
+        channels.at(2).programsEnd = Descriptor(copyAbove(channels.at(1).programsEnd.get(), 0));
+        channels.at(2).flags = channels.at(1).flags;
+        channels.at(2).file = channels.at(1).file;
     }
     for (const std::string& own : {folder(), home(), temporary()}) {
         std::filesystem::create_directory(own);

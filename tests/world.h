@@ -70,8 +70,8 @@ inline constexpr uid_t nobody = 65534;
 
 // The descriptors that the program can get: its standard input, output and
 // error, descriptor 3, and a failing allocator's report, the last.
-inline constexpr int given = 5;
-inline constexpr int allocatorReport = given - 1;
+inline constexpr int programDescriptors = 5;
+inline constexpr int allocatorReport = programDescriptors - 1;
 
 // What a terminal has had typed ahead, which must stay unread, as what
 // files and pipes hold before the program starts.
@@ -126,12 +126,12 @@ struct Pty {
     winsize size{};
 };
 
-// The test's side of one descriptor that the program gets.
-struct Given {
+// One of the descriptors that the program gets, and the test's side of it.
+struct Channel {
     Stream stream = Stream::Closed;
-    bool input = false;  // the program's end is for reading
-    Descriptor shared;   // the open file description the program gets, kept to look at
-    Descriptor other;    // the test's end of a pipe or socket
+    bool input = false;      // the program's end is for reading
+    Descriptor programsEnd;  // the open file description the program gets, kept to look at
+    Descriptor testsEnd;     // the test's end of a pipe or socket
     Pty* terminal = nullptr;
     std::string path;       // a file's
     std::string data;       // what it held before the run
@@ -165,7 +165,7 @@ struct World {
     bool byNobody;  // root starts the program as nobody
     Scratch scratch;
     std::array<std::unique_ptr<Pty>, 2> ptys;  // the normal terminal, and the raw one
-    std::array<Given, 4> ends;                 // standard input, output, error, descriptor 3
+    std::array<Channel, 4> channels;           // standard input, output, error, descriptor 3
     Descriptor allocator;                      // the test's end of the failing allocator's report
     Descriptor allocatorWriter;
     std::string placed;                      // what the test put in the working directory
