@@ -8,9 +8,17 @@
 // machine gives what the row needs (probes.cpp).
 #include "conduct.h"
 
+#include <string.h>  // NOLINT(modernize-deprecated-headers): the errno and signal names are GNU
+
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <ios>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +36,32 @@ std::string programFor(const Row& row, const Program& program) {
     return row.noMemory && !program.withoutMemory.empty() ? program.withoutMemory : program.path;
 }
 
+// strerrorname_np and sigabbrev_np are glibc's, from 2.32, and <string.h>
+// defines __GLIBC__ on glibc alone.
+// NOLINTNEXTLINE(misc-include-cleaner)
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+#define PERSON_TESTS_NAMES_ERRORS
+#endif
+
+// An errno's and a signal's names, where the C library has them, else
+// "unnamed" and the signal's number.
+std::string errorName(int error) {
+#ifdef PERSON_TESTS_NAMES_ERRORS
+    if (const char* name = strerrorname_np(error)) {
+        return name;
+    }
+#endif
+    return "unnamed";
+}
+std::string signalName(int number) {
+#ifdef PERSON_TESTS_NAMES_ERRORS
+    if (const char* name = sigabbrev_np(number)) {
+        return std::string("SIG") + name;
+    }
+#endif
+    return std::to_string(number);
+}
+
 // What the reference program does in the row's setting, but its faults.
 Learnt learntIn(const Row& row, const std::string& reference) {
     Row plain = row;
@@ -40,7 +74,81 @@ Learnt learntIn(const Row& row, const std::string& reference) {
 
 }  // namespace
 
+std::string settingsOf(const Row& row) {
+    const Row plain{.name = ""};
+    std::ostringstream said;
+    const auto say = [&](std::string_view what, std::string_view value) {
+        said << " " << what << "=" << value;
+    };
+    const std::array<std::pair<const char*, Stream>, 4> streams{
+        {{"in", row.in}, {"out", row.out}, {"err", row.err}, {"three", row.three}}};
+    const std::array<Stream, 4> plainStreams{plain.in, plain.out, plain.err, plain.three};
+    for (std::size_t target = 0; target < streams.size(); ++target) {
+        if (streams.at(target).second != plainStreams.at(target)) {
+            say(streams.at(target).first, streamKind(streams.at(target).second).name);
+        }
+    }
+    if (row.argv0 != nullptr) {
+        say("argv0", row.argv0);
+    }
+    if (!row.args.empty()) {
+        std::size_t bytes = 0;
+        for (const std::string& argument : row.args) {
+            bytes += argument.size() + 1;
+        }
+        say("args", std::to_string(row.args.size()) + " of " + std::to_string(bytes) + " bytes");
+    }
+    constexpr std::array<const char*, 6> environments{"None",   "Small",         "Full",
+                                                      "German", "UnknownLocale", "Odd"};
+    if (row.environment != plain.environment) {
+        say("environment", environments.at(static_cast<std::size_t>(row.environment)));
+    }
+    if (row.workingDirectoryRemoved) {
+        say("workingDirectory", "removed");
+    }
+    if (row.umask != plain.umask) {
+        say("umask", "0" + (std::ostringstream() << std::oct << row.umask).str());
+    }
+    for (const int number : row.ignoredSignals) {
+        say("ignores", signalName(number));
+    }
+    for (const auto& [what, limit] :
+         {std::pair{row.softLimitOnly ? "fileSizeSoftLimit" : "fileSizeLimit", row.fileSizeLimit},
+          std::pair{"stackLimit", row.stackLimit},
+          std::pair{"addressSpaceLimit", row.addressSpaceLimit}}) {
+        if (limit) {
+            say(what, std::to_string(*limit));
+        }
+    }
+    if (row.ordinaryUser) {
+        say("user", "nobody, where root runs the tests");
+    }
+    if (row.processOne) {
+        say("process", "1");
+    }
+    constexpr std::array<const char*, 3> faults{"closeFails", "shortErrorWrite",
+                                                "interruptedErrorWrite"};
+    for (const Fault& fault : row.faults) {
+        say("fault", std::string(faults.at(fault.kind)) + "(" + std::to_string(fault.value) + ")");
+    }
+    if (row.noMemory) {
+        say("memory", "none once standard output fails");
+    }
+    constexpr std::array<const char*, 4> lines{"Both", "First", "None", "UpToLimit"};
+    said << ";";
+    say("lines", lines.at(static_cast<std::size_t>(row.lines)));
+    say(row.signal != 0 ? "signal" : "status",
+        row.signal != 0 ? signalName(row.signal) : std::to_string(row.status));
+    if (row.error != 0) {
+        say("error", errorName(row.error) + "(" + std::to_string(row.error) + ")");
+    }
+    return std::string(row.name) + said.str();
+}
+
+void PrintTo(const Row& row, std::ostream* stream) { *stream << settingsOf(row); }
+
 void expectConduct(const Row& row, Run run, const Program& program) {
+    SCOPED_TRACE(settingsOf(row));
     // Mistakes in the row itself.
     ASSERT_FALSE(row.processOne && row.argv0 != nullptr)
         << row.name << ": unshare, which starts process 1, gives it its path as argv[0]";

@@ -50,6 +50,7 @@ enum class Stream : std::uint8_t {
 // kind is a line here and, where it is opened in a new way, its opening.
 struct StreamKind {
     Stream stream;
+    const char* name;
     // How the test opens it: not at all, a device, a file in the run's
     // folder, a pipe, a socket pair, a terminal, or standard output's own.
     enum Opening : std::uint8_t { None, Device, File, Pipe, Socket, Terminal, SameAsOutput };
@@ -74,60 +75,85 @@ struct StreamKind {
 };
 
 inline constexpr std::array<StreamKind, 19> streamKinds{{
-    {.stream = Stream::Closed, .opening = StreamKind::None, .writable = false},
-    {.stream = Stream::DevNull, .opening = StreamKind::Device, .device = "/dev/null"},
+    {.stream = Stream::Closed, .name = "Closed", .opening = StreamKind::None, .writable = false},
+    {.stream = Stream::DevNull,
+     .name = "DevNull",
+     .opening = StreamKind::Device,
+     .device = "/dev/null"},
     {.stream = Stream::DevFull,
+     .name = "DevFull",
      .opening = StreamKind::Device,
      .device = "/dev/full",
      .forWriting = true,
      .writable = false},
-    {.stream = Stream::NewFile, .opening = StreamKind::File, .fileFlags = O_TRUNC},
+    {.stream = Stream::NewFile,
+     .name = "NewFile",
+     .opening = StreamKind::File,
+     .fileFlags = O_TRUNC},
     {.stream = Stream::FileAfterData,
+     .name = "FileAfterData",
      .opening = StreamKind::File,
      .fileFlags = O_TRUNC,
      .holds = StreamKind::Data},
     {.stream = Stream::AppendFile,
+     .name = "AppendFile",
      .opening = StreamKind::File,
      .fileFlags = O_APPEND,
      .holds = StreamKind::Data},
     {.stream = Stream::AppendFileAfterARun,
+     .name = "AppendFileAfterARun",
      .opening = StreamKind::File,
      .fileFlags = O_APPEND,
      .holds = StreamKind::ARunsOutput},
     {.stream = Stream::ReadFile,
+     .name = "ReadFile",
      .opening = StreamKind::File,
      .forReading = true,
      .holds = StreamKind::Data,
      .writable = false},
     {.stream = Stream::ReadFileAtEnd,
+     .name = "ReadFileAtEnd",
      .opening = StreamKind::File,
      .forReading = true,
      .holds = StreamKind::Data,
      .atItsEnd = true,
      .writable = false},
-    {.stream = Stream::Pipe, .opening = StreamKind::Pipe, .holds = StreamKind::Data},
+    {.stream = Stream::Pipe,
+     .name = "Pipe",
+     .opening = StreamKind::Pipe,
+     .holds = StreamKind::Data},
     {.stream = Stream::PipeWithoutReader,
+     .name = "PipeWithoutReader",
      .opening = StreamKind::Pipe,
      .withoutReader = true,
      .writable = false},
-    {.stream = Stream::NonBlockingPipe, .opening = StreamKind::Pipe, .nonBlocking = true},
+    {.stream = Stream::NonBlockingPipe,
+     .name = "NonBlockingPipe",
+     .opening = StreamKind::Pipe,
+     .nonBlocking = true},
     {.stream = Stream::NonBlockingPipeWithRoomForALine,
+     .name = "NonBlockingPipeWithRoomForALine",
      .opening = StreamKind::Pipe,
      .holds = StreamKind::RoomForALine,
      .nonBlocking = true},
     {.stream = Stream::FullNonBlockingPipe,
+     .name = "FullNonBlockingPipe",
      .opening = StreamKind::Pipe,
      .holds = StreamKind::NoRoom,
      .nonBlocking = true,
      .writable = false},
-    {.stream = Stream::Socket, .opening = StreamKind::Socket, .packets = true},
+    {.stream = Stream::Socket, .name = "Socket", .opening = StreamKind::Socket, .packets = true},
     {.stream = Stream::SocketWithoutReader,
+     .name = "SocketWithoutReader",
      .opening = StreamKind::Socket,
      .withoutReader = true,
      .writable = false},
-    {.stream = Stream::Terminal, .opening = StreamKind::Terminal},
-    {.stream = Stream::RawTerminal, .opening = StreamKind::Terminal, .raw = true},
-    {.stream = Stream::SameAsOutput, .opening = StreamKind::SameAsOutput},
+    {.stream = Stream::Terminal, .name = "Terminal", .opening = StreamKind::Terminal},
+    {.stream = Stream::RawTerminal,
+     .name = "RawTerminal",
+     .opening = StreamKind::Terminal,
+     .raw = true},
+    {.stream = Stream::SameAsOutput, .name = "SameAsOutput", .opening = StreamKind::SameAsOutput},
 }};
 
 // The table's line for a kind of stream.
@@ -196,7 +222,10 @@ struct Row {
     int error = 0;   // the errno whose text the line on standard error gives
 };
 
-inline void PrintTo(const Row& row, std::ostream* stream) { *stream << row.name; }
+// A row's name, and its settings and expectations that differ from the
+// defaults, on one line: what a failing row's message shows.
+std::string settingsOf(const Row& row);
+void PrintTo(const Row& row, std::ostream* stream);
 
 // As a user starts the program, or traced: under strace, which records it.
 enum class Run : std::uint8_t { Started, Traced };

@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <ios>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -438,7 +440,11 @@ Outcome start(World& world, const Row& row, Run run, const std::string& program,
     if (row.workingDirectoryRemoved) {
         std::erase(world.scratchBefore, std::filesystem::path(world.folder()).filename().string());
     }
-    return launch(row, std::move(start), std::move(record), std::move(recordWriter));
+    Outcome outcome = launch(row, std::move(start), std::move(record), std::move(recordWriter));
+    if (keepingEvidence() && run == Run::Traced) {
+        std::ofstream(world.scratch / "strace-record", std::ios::binary) << outcome.record;
+    }
+    return outcome;
 }
 
 bool hits(const Fault& fault, const Call& call) {

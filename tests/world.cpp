@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ios>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -167,8 +168,17 @@ Scratch::Scratch() {
 }
 
 Scratch::~Scratch() {
+    if (keepingEvidence()) {
+        std::cerr << "PERSON_TEST_KEEP: a run's folder is kept in " << path_ << "\n";
+        return;
+    }
     std::error_code error;
     std::filesystem::remove_all(path_, error);
+}
+
+bool keepingEvidence() {
+    const char* keep = std::getenv("PERSON_TEST_KEEP");
+    return keep != nullptr && *keep != '\0' && std::string_view(keep) != "0";
 }
 
 std::string asShown(std::string_view bytes) {

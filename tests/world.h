@@ -101,7 +101,12 @@ std::vector<std::string> entries(const std::string& folder);
 // as a carriage return and a line feed.
 std::string asShown(std::string_view bytes);
 
-// A scratch folder of the run's, removed with all it holds.
+// Whether PERSON_TEST_KEEP asks to keep each run's folder and strace's
+// record, to look at after a failure.
+bool keepingEvidence();
+
+// A scratch folder of the run's, removed with all it holds unless
+// PERSON_TEST_KEEP asks to keep it, which it then says on standard error.
 class Scratch {
 public:
     Scratch();
