@@ -9,33 +9,18 @@
 #   manual_page_test.sh PAGE EXPECTED_OUTPUT [WIDTH]
 # WIDTH (80 by default) is the width man renders at; lines are still held to
 # 80, so a WIDTH of 90 shows that the check catches a page too wide.
-# Where man or a UTF-8 locale is missing, it exits 77 (skipped) and leaves
-# the reason in PERSON_TEST_SKIP_NOTES; a machine that PERSON_TEST_LACKS does
-# not say lacks man fails instead, and so does one it says lacks man that has
-# it.
+# Where man or a UTF-8 locale is missing, it says so on its last line,
+# "needs man: REASON", and exits 77; manual_page_test.cpp, which runs it,
+# judges the skip by the rules that every test's needs follow.
 set -u
 page=$1
 expected=$2
 width=${3:-80}
 status=0
-name=manual-page$([ "$width" = 80 ] || echo "-width-check")
 
-# lacking [REASON]: whether the test must stop for want of man.
+# lacking REASON: the check cannot be made, for want of man.
 lacking() {
-    expected_missing=no
-    case " ${PERSON_TEST_LACKS-} " in *" man "*) expected_missing=yes ;; esac
-    if [ $# -eq 0 ]; then
-        if [ "$expected_missing" = yes ]; then
-            echo "PERSON_TEST_LACKS says that this machine lacks man, yet it has it"
-            exit 1
-        fi
-        return 1
-    fi
-    if [ -n "${PERSON_TEST_LACKS+set}" ] && [ "$expected_missing" = no ]; then
-        echo "it needs man: $1; PERSON_TEST_LACKS does not say that this machine lacks it"
-        exit 1
-    fi
-    printf '%s\nthey need man: %s\n' "$name" "$1" >"${PERSON_TEST_SKIP_NOTES:-/dev/null}/$name" 2>/dev/null
+    echo "needs man: $1"
     exit 77
 }
 
@@ -51,7 +36,6 @@ unset LD_PRELOAD
 unset LOCPATH
 utf8=$(locale -a 2>/dev/null | grep -ixm1 -e 'C\.utf-\{0,1\}8' -e '.*\.utf-\{0,1\}8')
 [ -n "$utf8" ] || lacking "no UTF-8 locale is installed, in which it renders the page"
-lacking
 export LC_ALL="$utf8" MANWIDTH="$width"
 
 work=$(mktemp -d) || exit 1

@@ -40,6 +40,7 @@ enum class Need : std::uint8_t {
     Strace,       // strace, allowed to trace here
     Preload,      // a failing allocator that reaches the program
     StaticLink,   // a static C++ program links here, to learn a static program's start-up from
+    Man,          // man, with a UTF-8 locale, to render the manual page
 };
 
 inline constexpr std::array<std::string_view, 9> needNames{
