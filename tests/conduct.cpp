@@ -74,75 +74,96 @@ Learnt learntIn(const Row& row, const std::string& reference) {
 
 }  // namespace
 
-std::string settingsOf(const Row& row) {
-    const Row plain{.name = ""};
-    std::ostringstream said;
-    const auto say = [&](std::string_view what, std::string_view value) {
-        said << " " << what << "=" << value;
-    };
+namespace {
+
+// Writes one setting as a failing row's message gives it.
+void say(std::ostringstream& said, std::string_view what, std::string_view value) {
+    said << " " << what << "=" << value;
+}
+
+// The streams, arguments and environment that a row gives, where they are
+// not the defaults'.
+void sayWhatItGives(std::ostringstream& said, const Row& row, const Row& plain) {
     const std::array<std::pair<const char*, Stream>, 4> streams{
         {{"in", row.in}, {"out", row.out}, {"err", row.err}, {"three", row.three}}};
     const std::array<Stream, 4> plainStreams{plain.in, plain.out, plain.err, plain.three};
     for (std::size_t target = 0; target < streams.size(); ++target) {
         if (streams.at(target).second != plainStreams.at(target)) {
-            say(streams.at(target).first, streamKind(streams.at(target).second).name);
+            say(said, streams.at(target).first, streamKind(streams.at(target).second).name);
         }
     }
     if (row.argv0 != nullptr) {
-        say("argv0", row.argv0);
+        say(said, "argv0", row.argv0);
     }
     if (!row.args.empty()) {
         std::size_t bytes = 0;
         for (const std::string& argument : row.args) {
             bytes += argument.size() + 1;
         }
-        say("args", std::to_string(row.args.size()) + " of " + std::to_string(bytes) + " bytes");
+        say(said, "args",
+            std::to_string(row.args.size()) + " of " + std::to_string(bytes) + " bytes");
     }
     constexpr std::array<const char*, 6> environments{"None",   "Small",         "Full",
                                                       "German", "UnknownLocale", "Odd"};
     if (row.environment != plain.environment) {
-        say("environment", environments.at(static_cast<std::size_t>(row.environment)));
+        say(said, "environment", environments.at(static_cast<std::size_t>(row.environment)));
     }
+}
+
+// The process's settings, limits and faults, where they are not the
+// defaults'.
+void sayHowItRuns(std::ostringstream& said, const Row& row, const Row& plain) {
     if (row.workingDirectoryRemoved) {
-        say("workingDirectory", "removed");
+        say(said, "workingDirectory", "removed");
     }
     if (row.umask != plain.umask) {
-        say("umask", "0" + (std::ostringstream() << std::oct << row.umask).str());
+        say(said, "umask", "0" + (std::ostringstream() << std::oct << row.umask).str());
     }
     for (const int number : row.ignoredSignals) {
-        say("ignores", signalName(number));
+        say(said, "ignores", signalName(number));
     }
     for (const auto& [what, limit] :
          {std::pair{row.softLimitOnly ? "fileSizeSoftLimit" : "fileSizeLimit", row.fileSizeLimit},
           std::pair{"stackLimit", row.stackLimit},
           std::pair{"addressSpaceLimit", row.addressSpaceLimit}}) {
         if (limit) {
-            say(what, std::to_string(*limit));
+            say(said, what, std::to_string(*limit));
         }
     }
     if (row.ordinaryUser) {
-        say("user", "nobody, where root runs the tests");
+        say(said, "user", "nobody, where root runs the tests");
     }
     if (row.processOne) {
-        say("process", "1");
+        say(said, "process", "1");
     }
     constexpr std::array<const char*, 3> faults{"closeFails", "shortErrorWrite",
                                                 "interruptedErrorWrite"};
     for (const Fault& fault : row.faults) {
-        say("fault", std::string(faults.at(fault.kind)) + "(" + std::to_string(fault.value) + ")");
+        say(said, "fault",
+            std::string(faults.at(fault.kind)) + "(" + std::to_string(fault.value) + ")");
     }
     if (row.noMemory) {
-        say("memory", "none once standard output fails");
+        say(said, "memory", "none once standard output fails");
     }
+}
+
+}  // namespace
+
+std::string settingsOf(const Row& row) {
+    const Row plain{.name = ""};
+    std::ostringstream said;
+    said << row.name;
+    sayWhatItGives(said, row, plain);
+    sayHowItRuns(said, row, plain);
     constexpr std::array<const char*, 4> lines{"Both", "First", "None", "UpToLimit"};
     said << ";";
-    say("lines", lines.at(static_cast<std::size_t>(row.lines)));
-    say(row.signal != 0 ? "signal" : "status",
+    say(said, "lines", lines.at(static_cast<std::size_t>(row.lines)));
+    say(said, row.signal != 0 ? "signal" : "status",
         row.signal != 0 ? signalName(row.signal) : std::to_string(row.status));
     if (row.error != 0) {
-        say("error", errorName(row.error) + "(" + std::to_string(row.error) + ")");
+        say(said, "error", errorName(row.error) + "(" + std::to_string(row.error) + ")");
     }
-    return std::string(row.name) + said.str();
+    return said.str();
 }
 
 void PrintTo(const Row& row, std::ostream* stream) { *stream << settingsOf(row); }
