@@ -40,10 +40,14 @@ enum class Stream : std::uint8_t {
     FullNonBlockingPipe,              // the same, with no room left
     Socket,                           // a sequenced-packet socket, which keeps write boundaries
     SocketWithoutReader,              // a stream socket whose reader has gone
-    Terminal,      // a terminal in its normal mode, one for every stream that names it,
-                   // with input typed ahead
-    RawTerminal,   // a terminal in raw mode, with input typed ahead
-    SameAsOutput,  // for standard error, 2>&1: standard output's own
+    Terminal,        // a terminal in its normal mode, one for every stream that names it,
+                     // with input typed ahead
+    RawTerminal,     // a terminal in raw mode, with input typed ahead
+    HungUpTerminal,  // a terminal whose other side closed before the start: a dropped ssh session
+    NamedPipe,       // > FIFO, a named pipe with a reader
+    RefusesText,     // > /proc/self/oom_score_adj, the test's own: a file that takes numbers only
+    NoWrites,        // a timerfd, which has no write at all
+    SameAsOutput,    // for standard error, 2>&1: standard output's own
 };
 
 // What each kind of stream is. The engine asks this table, so that a new
@@ -53,7 +57,17 @@ struct StreamKind {
     const char* name;
     // How the test opens it: not at all, a device, a file in the run's
     // folder, a pipe, a socket pair, a terminal, or standard output's own.
-    enum Opening : std::uint8_t { None, Device, File, Pipe, Socket, Terminal, SameAsOutput };
+    enum Opening : std::uint8_t {
+        None,
+        Device,
+        File,
+        Pipe,
+        NamedPipe,
+        Socket,
+        Terminal,
+        Timer,
+        SameAsOutput
+    };
     Opening opening;
     const char* device = nullptr;  // a device's path
     int fileFlags = 0;             // how a file opens for output: O_TRUNC, new; or O_APPEND
@@ -71,10 +85,11 @@ struct StreamKind {
     bool packets = false;        // a socket that keeps each write's bounds
     bool withoutReader = false;  // the test's end is closed
     bool raw = false;            // a terminal in raw mode
+    bool hungUp = false;         // a terminal whose other side is closed
     bool writable = true;        // a write there can succeed
 };
 
-inline constexpr std::array<StreamKind, 19> streamKinds{{
+inline constexpr std::array<StreamKind, 23> streamKinds{{
     {.stream = Stream::Closed, .name = "Closed", .opening = StreamKind::None, .writable = false},
     {.stream = Stream::DevNull,
      .name = "DevNull",
@@ -153,6 +168,25 @@ inline constexpr std::array<StreamKind, 19> streamKinds{{
      .name = "RawTerminal",
      .opening = StreamKind::Terminal,
      .raw = true},
+    {.stream = Stream::HungUpTerminal,
+     .name = "HungUpTerminal",
+     .opening = StreamKind::Terminal,
+     .hungUp = true,
+     .writable = false},
+    {.stream = Stream::NamedPipe,
+     .name = "NamedPipe",
+     .opening = StreamKind::NamedPipe,
+     .forWriting = true},
+    {.stream = Stream::RefusesText,
+     .name = "RefusesText",
+     .opening = StreamKind::Device,
+     .device = "/proc/self/oom_score_adj",
+     .forWriting = true,
+     .writable = false},
+    {.stream = Stream::NoWrites,
+     .name = "NoWrites",
+     .opening = StreamKind::Timer,
+     .writable = false},
     {.stream = Stream::SameAsOutput, .name = "SameAsOutput", .opening = StreamKind::SameAsOutput},
 }};
 

@@ -185,6 +185,15 @@ std::vector<Faulty> faults() {
                     .run = traced,
                     .message = "the writes offered to standard error"}}},
 
+        // Outputs that take no text, and a named pipe.
+        {.name = "HUNG_UP_TERMINAL_IGNORED",
+         .shows = {{.row = "TerminalHungUp", .run = started, .message = "not exit status 1"}}},
+        {.name = "REFUSED_TEXT_IGNORED",
+         .shows = {{.row = "OutputRefusesText", .run = started, .message = "not exit status 1"},
+                   {.row = "OutputWithoutWrites", .run = started, .message = "not exit status 1"}}},
+        {.name = "NAMED_PIPE_SKIPPED",
+         .shows = {{.row = "NamedPipe", .run = started, .message = "what descriptor 1 received"}}},
+
         // What the setting's limits and user allow.
         {.name = "FAILS_FOR_AN_ORDINARY_USER",
          .shows = {{.row = "OrdinaryUser", .run = started, .message = "not exit status 0"},

@@ -184,6 +184,12 @@ int main() {
 #ifdef FAULT_ASKS_TWICE
     static_cast<void>(isatty(STDOUT_FILENO));
 #endif
+#ifdef FAULT_NAMED_PIPE_SKIPPED
+    struct stat output = {};
+    if (fstat(STDOUT_FILENO, &output) == 0 && S_ISFIFO(output.st_mode) && isatty(0) == 0) {
+        std::cout.setstate(std::ios::badbit);
+    }
+#endif
     std::cout << first << std::endl;
 #ifdef FAULT_ASKS_AGAIN
     static_cast<void>(isatty(STDOUT_FILENO));
@@ -204,6 +210,12 @@ int main() {
 
     bool failed = !std::cout.flush();
     int error = errno;
+#ifdef FAULT_HUNG_UP_TERMINAL_IGNORED
+    failed = failed && error != EIO;
+#endif
+#ifdef FAULT_REFUSED_TEXT_IGNORED
+    failed = failed && error != EINVAL;
+#endif
 #ifdef FAULT_WRITES_AFTER_FAILURE
     if (failed) {
         static_cast<void>(write(STDOUT_FILENO, "\n", 1));

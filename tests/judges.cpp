@@ -373,8 +373,9 @@ void expectReceived(World& world, const std::array<std::vector<std::string>, 4>&
             expectEndReceived(world.channels.at(target), target, writes.at(target), deadline);
         }
     }
+    // A hung-up terminal shows nothing, and has no settings to look at.
     for (const std::unique_ptr<Pty>& pty : world.ptys) {
-        if (pty) {
+        if (pty && !pty->hungUp) {
             expectShown(world, *pty, pty == world.ptys.at(1), writes, deadline);
         }
     }
@@ -401,7 +402,7 @@ void judge(const Row& row, Run run, World& world, const std::string& program,
                           joined(writes.at(target)), ended.st_mtim.tv_sec);
     }
     for (const std::unique_ptr<Pty>& pty : world.ptys) {
-        if (pty) {
+        if (pty && !pty->hungUp) {
             expectSameTerminal(*pty);
         }
     }

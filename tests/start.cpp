@@ -49,7 +49,7 @@ namespace {
 bool takeOrphans() { return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
 
 // What the program is started with, prepared before the fork.
-struct Start {
+struct Exec {
     std::string path;
     std::vector<std::string> argv;
     std::vector<std::string> env;
@@ -89,13 +89,13 @@ void limitAndBecomeTheUser(const Row& row, int report) {
 
 // In the child: the row's descriptors and settings, and nothing of the
 // test's, then the program. Says on `report` why it cannot start.
-[[noreturn]] void become(const Row& row, const Start& start, char* const* argv, char* const* envp,
-                         int report) {
+[[noreturn]] void setUpAndExec(const Row& row, const Exec& exec, char* const* argv,
+                               char* const* envp, int report) {
     constexpr int outOfTheWay = 10;
     report = copyAbove(report, outOfTheWay);
     std::array<int, programDescriptors> moved{};
     for (std::size_t target = 0; target < moved.size(); ++target) {
-        const int from = start.descriptors.at(target);
+        const int from = exec.descriptors.at(target);
         moved.at(target) = from < 0 ? -1 : copyAbove(from, outOfTheWay);
     }
     for (int target = 0; target < programDescriptors; ++target) {
@@ -123,14 +123,14 @@ void limitAndBecomeTheUser(const Row& row, int report) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     // A session of its own, with no terminal but the row's.
     setsid();
-    if (start.controllingTerminal >= 0) {
-        control(start.controllingTerminal, TIOCSCTTY, nullptr);
+    if (exec.controllingTerminal >= 0) {
+        control(exec.controllingTerminal, TIOCSCTTY, nullptr);
     }
     umask(row.umask);
     limitAndBecomeTheUser(row, report);
-    if (chdir(start.folder.c_str()) == 0 &&
-        (!row.workingDirectoryRemoved || rmdir(start.folder.c_str()) == 0)) {
-        execve(start.path.c_str(), argv, envp);
+    if (chdir(exec.folder.c_str()) == 0 &&
+        (!row.workingDirectoryRemoved || rmdir(exec.folder.c_str()) == 0)) {
+        execve(exec.path.c_str(), argv, envp);
     }
     // Nothing is left to say it on if this fails.
     const int error = errno;
@@ -210,11 +210,11 @@ std::size_t leftRunning() {
 // kills it if it does not end in time. What it leaves running comes to the
 // test, which ends it.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the record, then the test's writer of it
-Outcome launch(const Row& row, Start start, Descriptor record, Descriptor recordWriter) {
+Outcome launch(const Row& row, Exec exec, Descriptor record, Descriptor recordWriter) {
     Outcome outcome;
     adoptOrphans();
-    std::vector<char*> argv = pointers(start.argv);
-    std::vector<char*> envp = pointers(start.env);
+    std::vector<char*> argv = pointers(exec.argv);
+    std::vector<char*> envp = pointers(exec.env);
     std::array<int, 2> report{-1, -1};
     if (pipe2(report.data(), O_CLOEXEC) != 0) {
         ADD_FAILURE() << lastError("pipe2");
@@ -222,14 +222,14 @@ Outcome launch(const Row& row, Start start, Descriptor record, Descriptor record
     }
     const pid_t child = fork();
     if (child == 0) {
-        become(row, start, argv.data(), envp.data(), report.at(1));
+        setUpAndExec(row, exec, argv.data(), envp.data(), report.at(1));
     }
     close(report.at(1));
     int error = errno;
     const bool failed = child < 0 || read(report.at(0), &error, sizeof error) > 0;
     close(report.at(0));
     if (failed) {
-        ADD_FAILURE() << "cannot start " << start.path << ": " << std::strerror(error);
+        ADD_FAILURE() << "cannot start " << exec.path << ": " << std::strerror(error);
         if (child > 0) {
             waitFor(child);
         }
@@ -400,29 +400,29 @@ std::vector<std::string> asProcessOne() {
 // The program as the row starts it, with these options for strace.
 Outcome start(World& world, const Row& row, Run run, const std::string& program,
               const std::vector<std::string>& straceOptions) {
-    Start start;
-    start.folder = world.folder();
+    Exec exec;
+    exec.folder = world.folder();
     for (std::size_t target = 0; target < world.channels.size(); ++target) {
-        start.descriptors.at(target) = world.channels.at(target).programsEnd.get();
-        if (world.channels.at(target).terminal != nullptr && start.controllingTerminal < 0) {
-            start.controllingTerminal = static_cast<int>(target);
+        exec.descriptors.at(target) = world.channels.at(target).programsEnd.get();
+        if (world.channels.at(target).terminal != nullptr && exec.controllingTerminal < 0) {
+            exec.controllingTerminal = static_cast<int>(target);
         }
     }
-    start.descriptors.at(allocatorReport) = world.allocatorWriter.get();
-    start.env = environmentOf(row.environment, world.home(), world.temporary());
-    start.argv = row.processOne ? asProcessOne() : std::vector<std::string>{};
+    exec.descriptors.at(allocatorReport) = world.allocatorWriter.get();
+    exec.env = environmentOf(row.environment, world.home(), world.temporary());
+    exec.argv = row.processOne ? asProcessOne() : std::vector<std::string>{};
     Descriptor record;
     Descriptor recordWriter;
     if (run == Run::Started) {
-        start.path = row.processOne ? start.argv.front() : program;
+        exec.path = row.processOne ? exec.argv.front() : program;
         const std::vector<std::string> allocator = allocatorEnvironment(row);
-        start.env.insert(start.env.end(), allocator.begin(), allocator.end());
+        exec.env.insert(exec.env.end(), allocator.begin(), allocator.end());
     } else {
         const std::string fifo = world.scratch / "record";
         const std::vector<std::string> trace =
-            straceCommand(world, row, program, fifo, straceOptions, start.env);
-        start.argv.insert(start.argv.begin(), trace.begin(), trace.end());
-        start.path = start.argv.front();
+            straceCommand(world, row, program, fifo, straceOptions, exec.env);
+        exec.argv.insert(exec.argv.begin(), trace.begin(), trace.end());
+        exec.path = exec.argv.front();
         // The test's own writer keeps the record from seeming to end before
         // strace opens it.
         if (mkfifo(fifo.c_str(), S_IRUSR | S_IWUSR) != 0) {
@@ -432,15 +432,15 @@ Outcome start(World& world, const Row& row, Run run, const std::string& program,
         record = Descriptor(openFile(fifo, O_RDONLY | O_NONBLOCK));
         recordWriter = Descriptor(openFile(fifo, O_WRONLY));
     }
-    start.argv.emplace_back(row.argv0 != nullptr ? row.argv0 : program);
-    start.argv.insert(start.argv.end(), row.args.begin(), row.args.end());
+    exec.argv.emplace_back(row.argv0 != nullptr ? row.argv0 : program);
+    exec.argv.insert(exec.argv.end(), row.args.begin(), row.args.end());
     // What is beside the working directory as the program starts, which
     // removes it where the row says so.
     world.scratchBefore = entries(world.scratch / "");
     if (row.workingDirectoryRemoved) {
         std::erase(world.scratchBefore, std::filesystem::path(world.folder()).filename().string());
     }
-    Outcome outcome = launch(row, std::move(start), std::move(record), std::move(recordWriter));
+    Outcome outcome = launch(row, std::move(exec), std::move(record), std::move(recordWriter));
     if (keepingEvidence() && run == Run::Traced) {
         std::ofstream(world.scratch / "strace-record", std::ios::binary) << outcome.record;
     }

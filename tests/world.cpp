@@ -11,6 +11,7 @@
 #include <sys/poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <ios>
@@ -202,7 +204,8 @@ void writeAll(int descriptor, std::string_view data) {
 }
 
 // A terminal as a terminal emulator opens it, in its normal mode, or raw.
-std::unique_ptr<Pty> openTerminal(bool raw) {
+std::unique_ptr<Pty> openTerminal(const StreamKind& kind) {
+    const bool raw = kind.raw;
     auto pty = std::make_unique<Pty>();
     pty->controller = Descriptor(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     std::array<char, 64> name{};
@@ -225,6 +228,11 @@ std::unique_ptr<Pty> openTerminal(bool raw) {
         cfmakeraw(&pty->settings);
         tcsetattr(pty->device.get(), TCSANOW, &pty->settings);
     }
+    if (kind.hungUp) {
+        pty->hungUp = true;
+        pty->controller.reset();
+        return pty;
+    }
     writeAll(pty->controller.get(), typedAhead);
     // The echo comes when the line discipline gets to the input: it is taken
     // now, so that it cannot come between what the program writes.
@@ -238,7 +246,7 @@ std::unique_ptr<Pty> openTerminal(bool raw) {
 
 Stream errorStream(const Row& row) { return row.err == Stream::SameAsOutput ? row.out : row.err; }
 
-std::array<Descriptor, 2> connected(Stream stream, bool input) {
+std::array<Descriptor, 2> pipeOrSocketPair(Stream stream, bool input) {
     std::array<int, 2> ends{-1, -1};
     const StreamKind& kind = streamKind(stream);
     const bool socket = kind.opening == StreamKind::Socket;
@@ -267,9 +275,9 @@ std::string fill(int pipe) {
 }
 
 // A pipe or a socket, the program's end in `end`, filled as its kind says.
-void connect(Channel& end) {
+void openPipeOrSocket(Channel& end) {
     const StreamKind& kind = streamKind(end.stream);
-    auto [programs, tests] = connected(end.stream, end.input);
+    auto [programs, tests] = pipeOrSocketPair(end.stream, end.input);
     end.programsEnd = std::move(programs);
     if (!kind.withoutReader) {
         end.testsEnd = std::move(tests);
@@ -321,8 +329,7 @@ void openFileFor(Channel& end) {
 
 // Opens what the row gives the program as descriptor `target`, as a shell
 // would.
-Channel openChannel(Stream stream, int target, const Scratch& scratch,
-                    std::array<std::unique_ptr<Pty>, 2>& ptys) {
+Channel openChannel(Stream stream, int target, const Scratch& scratch, Terminals& ptys) {
     const StreamKind& kind = streamKind(stream);
     Channel end;
     end.stream = stream;
@@ -342,12 +349,25 @@ Channel openChannel(Stream stream, int target, const Scratch& scratch,
         return end;
     case StreamKind::Pipe:
     case StreamKind::Socket:
-        connect(end);
+        openPipeOrSocket(end);
+        break;
+    case StreamKind::NamedPipe:
+        // The reader first, so that the writer's open does not wait.
+        if (mkfifo(end.path.c_str(), S_IRUSR | S_IWUSR) != 0) {
+            ADD_FAILURE() << lastError("mkfifo " + end.path);
+        }
+        end.testsEnd = Descriptor(openFile(end.path, O_RDONLY | O_NONBLOCK));
+        end.programsEnd = Descriptor(openFile(end.path, O_WRONLY));
+        break;
+    case StreamKind::Timer:
+        end.programsEnd = Descriptor(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC));
         break;
     case StreamKind::Terminal: {
-        std::unique_ptr<Pty>& pty = ptys.at(kind.raw ? 1 : 0);
+        // The normal terminal, the raw one, the hung-up one.
+        const std::size_t which = kind.hungUp ? 2 : static_cast<std::size_t>(kind.raw);
+        std::unique_ptr<Pty>& pty = ptys.at(which);
         if (!pty) {
-            pty = openTerminal(kind.raw);
+            pty = openTerminal(kind);
         }
         end.terminal = pty.get();
         end.programsEnd = Descriptor(copyAbove(pty->device.get(), 0));
@@ -390,7 +410,7 @@ World::World(const Row& row) : byNobody(row.ordinaryUser && geteuid() == 0) {
         chmod((scratch / "").c_str(), S_IRWXU | S_IXGRP | S_IXOTH);
     }
     if (row.noMemory) {
-        auto [programs, tests] = connected(Stream::Pipe, false);
+        auto [programs, tests] = pipeOrSocketPair(Stream::Pipe, false);
         allocatorWriter = std::move(programs);
         allocator = std::move(tests);
     }

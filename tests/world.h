@@ -50,7 +50,7 @@ private:
     int descriptor_ = -1;
 };
 
-// open, fcntl and ioctl, which are variadic.
+// open, fcntl and ioctl, which are variadic; openFile opens close-on-exec.
 int openFile(const std::string& path, int flags, mode_t mode = 0);
 int statusFlags(int descriptor);
 int copyAbove(int descriptor, int lowest);
@@ -129,7 +129,12 @@ struct Pty {
     Descriptor device;
     termios settings{};
     winsize size{};
+    bool hungUp = false;  // the controller is closed, so the terminal is hung up
 };
+
+// The terminals that a row's streams may name: the normal one, the raw one
+// and the hung-up one, each opened for the streams that name it.
+using Terminals = std::array<std::unique_ptr<Pty>, 3>;
 
 // One of the descriptors that the program gets, and the test's side of it.
 struct Channel {
@@ -141,7 +146,7 @@ struct Channel {
     std::string path;       // a file's
     std::string data;       // what it held before the run
     off_t offset = 0;       // its offset then
-    int flags = 0;          // the file status flags then
+    int flags = 0;          // the file status flags then, which the judges compare
     struct stat file = {};  // what fstat said then
 };
 
@@ -149,7 +154,7 @@ struct Channel {
 Stream errorStream(const Row& row);
 
 // A pipe's or socket's two ends, the program's first.
-std::array<Descriptor, 2> connected(Stream stream, bool input);
+std::array<Descriptor, 2> pipeOrSocketPair(Stream stream, bool input);
 
 // The environment, with HOME and TMPDIR, where the row has them, at `home`
 // and `temporary`.
@@ -169,9 +174,9 @@ struct World {
 
     bool byNobody;  // root starts the program as nobody
     Scratch scratch;
-    std::array<std::unique_ptr<Pty>, 2> ptys;  // the normal terminal, and the raw one
-    std::array<Channel, 4> channels;           // standard input, output, error, descriptor 3
-    Descriptor allocator;                      // the test's end of the failing allocator's report
+    Terminals ptys;
+    std::array<Channel, 4> channels;  // standard input, output, error, descriptor 3
+    Descriptor allocator;             // the test's end of the failing allocator's report
     Descriptor allocatorWriter;
     std::string placed;                      // what the test put in the working directory
     std::vector<std::string> scratchBefore;  // what was beside it as the program started
