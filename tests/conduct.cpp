@@ -117,7 +117,9 @@ void sayHowItRuns(std::ostringstream& said, const Row& row, const Row& plain) {
         say(said, "workingDirectory", "removed");
     }
     if (row.umask != plain.umask) {
-        say(said, "umask", "0" + (std::ostringstream() << std::oct << row.umask).str());
+        std::ostringstream octal;
+        octal << '0' << std::oct << row.umask;
+        say(said, "umask", octal.str());
     }
     for (const int number : row.ignoredSignals) {
         say(said, "ignores", signalName(number));
