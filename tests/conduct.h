@@ -45,7 +45,6 @@ enum class Stream : std::uint8_t {
     RawTerminal,     // a terminal in raw mode, with input typed ahead
     HungUpTerminal,  // a terminal whose other side closed before the start: a dropped ssh session
     NamedPipe,       // > FIFO, a named pipe with a reader
-    RefusesText,     // > /proc/self/oom_score_adj, the test's own: a file that takes numbers only
     NoWrites,        // a timerfd, which has no write at all
     SameAsOutput,    // for standard error, 2>&1: standard output's own
 };
@@ -89,7 +88,7 @@ struct StreamKind {
     bool writable = true;        // a write there can succeed
 };
 
-inline constexpr std::array<StreamKind, 23> streamKinds{{
+inline constexpr std::array<StreamKind, 22> streamKinds{{
     {.stream = Stream::Closed, .name = "Closed", .opening = StreamKind::None, .writable = false},
     {.stream = Stream::DevNull,
      .name = "DevNull",
@@ -177,12 +176,6 @@ inline constexpr std::array<StreamKind, 23> streamKinds{{
      .name = "NamedPipe",
      .opening = StreamKind::NamedPipe,
      .forWriting = true},
-    {.stream = Stream::RefusesText,
-     .name = "RefusesText",
-     .opening = StreamKind::Device,
-     .device = "/proc/self/oom_score_adj",
-     .forWriting = true,
-     .writable = false},
     {.stream = Stream::NoWrites,
      .name = "NoWrites",
      .opening = StreamKind::Timer,

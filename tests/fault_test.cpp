@@ -188,9 +188,8 @@ std::vector<Faulty> faults() {
         // Outputs that take no text, and a named pipe.
         {.name = "HUNG_UP_TERMINAL_IGNORED",
          .shows = {{.row = "TerminalHungUp", .run = started, .message = "not exit status 1"}}},
-        {.name = "REFUSED_TEXT_IGNORED",
-         .shows = {{.row = "OutputRefusesText", .run = started, .message = "not exit status 1"},
-                   {.row = "OutputWithoutWrites", .run = started, .message = "not exit status 1"}}},
+        {.name = "INVALID_WRITE_IGNORED",
+         .shows = {{.row = "OutputWithoutWrites", .run = started, .message = "not exit status 1"}}},
         {.name = "NAMED_PIPE_SKIPPED",
          .shows = {{.row = "NamedPipe", .run = started, .message = "what descriptor 1 received"}}},
 

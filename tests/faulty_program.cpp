@@ -213,7 +213,7 @@ int main() {
 #ifdef FAULT_HUNG_UP_TERMINAL_IGNORED
     failed = failed && error != EIO;
 #endif
-#ifdef FAULT_REFUSED_TEXT_IGNORED
+#ifdef FAULT_INVALID_WRITE_IGNORED
     failed = failed && error != EINVAL;
 #endif
 #ifdef FAULT_WRITES_AFTER_FAILURE

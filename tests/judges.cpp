@@ -240,12 +240,14 @@ void expectWrites(const Row& row, const std::vector<Call>& calls) {
         << "the writes offered to standard error";
 }
 
-// How the row's own part goes: it closes standard output unless a write
-// fails first, and it exits unless a signal ends it.
+// How the row's own part goes: it closes standard output unless a write to
+// it failed or a signal ended the run first (a close that fails is one that
+// came; a signal may come after it, on the error line), and it exits unless
+// a signal ends it.
 Course courseOf(const Row& row) {
     const bool closeFails = std::ranges::any_of(
         row.faults, [](const Fault& fault) { return fault.kind == Fault::CloseFails; });
-    return {.closes = row.signal == 0 && (row.error == 0 || closeFails), .exits = row.signal == 0};
+    return {.closes = closeFails || (row.signal == 0 && row.error == 0), .exits = row.signal == 0};
 }
 
 // Each fault fired, on the first call of its kind after the faults before it.

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 #include "cases.h"
 #include "conduct.h"
+#include "pairs.h"
 
 namespace {
 
@@ -276,8 +278,8 @@ std::vector<Row> rows() {
          .status = 1,
          .error = EFBIG},
 
-        // Outputs that take no text: a terminal whose other side hung up, a
-        // file that takes numbers only, and a descriptor that has no write.
+        // Outputs that take no text: a terminal whose other side hung up, and
+        // a descriptor that has no write.
         {.name = "TerminalHungUp",
          .out = Stream::HungUpTerminal,
          .lines = Lines::None,
@@ -289,14 +291,9 @@ std::vector<Row> rows() {
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
-        {.name = "OutputRefusesText",
-         .out = Stream::RefusesText,
-         .err = Stream::Socket,
-         .lines = Lines::None,
-         .status = 1,
-         .error = EINVAL},
         {.name = "OutputWithoutWrites",
          .out = Stream::NoWrites,
+         .err = Stream::Socket,
          .lines = Lines::None,
          .status = 1,
          .error = EINVAL},
@@ -531,13 +528,13 @@ std::vector<Row> rows() {
 
 // The rows that run as a user starts the program: those without a fault that
 // only strace can inject.
-std::vector<Row> startedRows() {
+std::vector<Row> withoutFaults(const std::vector<Row>& all) {
     std::vector<Row> started;
-    const std::vector<Row> all = rows();
     std::ranges::copy_if(all, std::back_inserter(started),
                          [](const Row& row) { return row.faults.empty(); });
     return started;
 }
+std::vector<Row> startedRows() { return withoutFaults(rows()); }
 
 class Started : public testing::TestWithParam<Row> {};
 class Traced : public testing::TestWithParam<Row> {};
@@ -547,6 +544,24 @@ TEST_P(Traced, ConductAndRecord) { expectConduct(GetParam(), Run::Traced, progra
 
 INSTANTIATE_TEST_SUITE_P(Rows, Started, testing::ValuesIn(startedRows()), caseName);
 INSTANTIATE_TEST_SUITE_P(Rows, Traced, testing::ValuesIn(rows()), caseName);
+INSTANTIATE_TEST_SUITE_P(Pairs, Started, testing::ValuesIn(withoutFaults(pairedRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(Pairs, Traced, testing::ValuesIn(pairedRows()), caseName);
+
+// The rule gives each written row's outcome, where it covers the row: the
+// table and the manual page say the same.
+TEST(Rule, GivesTheOutcomeOfEachWrittenRow) {
+    for (const Row& row : rows()) {
+        if (const std::optional<Expected> expected = byTheRule(row)) {
+            EXPECT_EQ(expectedOf(row), *expected) << row.name;
+        }
+    }
+}
+
+// A row that expects another outcome than its settings give is caught.
+TEST(Rule, TellsAWrongOutcome) {
+    const Row fullDiskPassing{.name = "FullDiskPassing", .out = Stream::DevFull};
+    EXPECT_NE(byTheRule(fullDiskPassing), std::optional<Expected>(expectedOf(fullDiskPassing)));
+}
 
 // Every row compares with the fixture, so it must be the two lines.
 TEST(Fixture, HoldsTwoLinesOf128Bytes) {
