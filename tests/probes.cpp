@@ -4,6 +4,7 @@
 #include "probes.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): kill is POSIX's, not C++'s
 #include <stdlib.h>  // NOLINT(modernize-deprecated-headers): posix_openpt is POSIX, not C++
 #include <sys/ptrace.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,6 +90,37 @@ std::optional<std::string> pidNamespaceMissing() {
         return std::nullopt;
     }();
     return why;
+}
+
+// Why nobody, whom root starts the program as for an ordinary user, cannot
+// run the program and its reference from their folders, nor reach the
+// scratch folders, if it cannot; root's own folders may be closed to others.
+std::optional<std::string> otherUserMissing(const Program& program) {
+    if (geteuid() != 0) {
+        return std::nullopt;  // the tests run as an ordinary user already
+    }
+    static std::map<std::string, std::optional<std::string>> learnt;
+    if (const auto known = learnt.find(program.path); known != learnt.end()) {
+        return known->second;
+    }
+    const char* base = std::getenv("TMPDIR");
+    const std::string scratch = base != nullptr && *base != '\0' ? base : "/tmp";
+    const std::string reference = referenceFor(program);
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool reaches = setgroups(0, nullptr) == 0 && setgid(nobody) == 0 &&
+                             setuid(nobody) == 0 && access(program.path.c_str(), X_OK) == 0 &&
+                             (reference.empty() || access(reference.c_str(), X_OK) == 0) &&
+                             access(scratch.c_str(), X_OK) == 0;
+        _exit(reaches ? 0 : 1);
+    }
+    const int status = waitFor(child);
+    std::optional<std::string> why;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        why = "nobody cannot run " + program.path + " or reach " + scratch +
+              ": a folder on the way is closed to other users";
+    }
+    return learnt.emplace(program.path, why).first->second;
 }
 
 std::optional<std::string> preloadMissing(const Program& program) {
@@ -181,5 +214,6 @@ bool stopForNeeds(const Row& row, Run run, const Program& program) {
            ((recorded || limited) && stopFor(Need::Unsanitized, sanitizerInForce())) ||
            (recorded && stopFor(Need::Strace, straceMissing())) ||
            (recorded && stopFor(Need::StaticLink, referenceMissing(program))) ||
-           (row.noMemory && stopFor(Need::Preload, preloadMissing(program)));
+           (row.noMemory && stopFor(Need::Preload, preloadMissing(program))) ||
+           (row.ordinaryUser && stopFor(Need::OtherUser, otherUserMissing(program)));
 }
