@@ -185,18 +185,10 @@ void expectLeftAsGiven(const Channel& end, int target, const std::string& writte
 
 // No call beyond what the C library makes for every program, and in the
 // start-up, what it makes for a program linked as this one is.
-void expectNothingElse(const std::vector<Call>& calls, Context context) {
+void expectNothingElse(const std::vector<Call>& calls, const Context& context) {
     std::vector<Bytes> elsewhere;
-    const std::size_t own = ownPartStart(calls);
-    for (std::size_t index = 0; index < calls.size(); ++index) {
-        const Call& call = calls.at(index);
-        // The thread's start-up comes once the loader is done.
-        context.loading = context.loading && call.name != "set_tid_address";
-        context.startUp = index < own;
-        if (const std::optional<std::string> why = somethingElse(call, context)) {
-            elsewhere.emplace_back(*why + ": " + call.shown.substr(0, quoted));
-        }
-        context.previous = &call;
+    for (const Refusal& refusal : refusals(calls, context)) {
+        elsewhere.emplace_back(refusal.why + ": " + refusal.call->shown.substr(0, quoted));
     }
     EXPECT_EQ(elsewhere, std::vector<Bytes>{})
         << "calls beyond what the C library makes for every program";

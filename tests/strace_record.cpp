@@ -547,24 +547,40 @@ bool take(Kinds& kinds, const std::string& kind) {
 
 }  // namespace
 
+std::vector<Refusal> refusals(const std::vector<Call>& calls, Context context) {
+    std::vector<Refusal> refused;
+    const std::size_t own = ownPartStart(calls);
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+        const Call& call = calls.at(index);
+        // The thread's start-up comes once the loader is done.
+        context.loading = context.loading && call.name != "set_tid_address";
+        context.startUp = index < own;
+        if (std::optional<std::string> why = somethingElse(call, context)) {
+            refused.push_back({.call = &call, .why = std::move(*why)});
+        }
+        context.previous = &call;
+    }
+    return refused;
+}
+
 Learnt learntFrom(const std::vector<Call>& calls, Context context) {
     Learnt learnt;
     const std::size_t own = ownPartStart(calls);
+    const std::vector<Call> startUp(calls.begin(),
+                                    std::next(calls.begin(), static_cast<std::ptrdiff_t>(own)));
+    for (const Refusal& refusal : refusals(startUp, context)) {
+        ++learnt.startUp[kindOf(*refusal.call, context)];
+    }
     bool written = false;
-    for (std::size_t index = 0; index < calls.size(); ++index) {
+    for (std::size_t index = own; index < calls.size(); ++index) {
         const Call& call = calls.at(index);
-        context.loading = context.loading && call.name != "set_tid_address";
-        context.startUp = index < own;
         const Step step = stepOf(call, context.reportTo);
         written = written || step == Step::Output;
-        if (context.startUp && somethingElse(call, context)) {
-            ++learnt.startUp[kindOf(call, context)];
-        } else if (!context.startUp && step == Step::Question && !written) {
+        if (step == Step::Question && !written) {
             ++learnt.questions[kindOf(call, context)];
-        } else if (!context.startUp && forMemory(call)) {
+        } else if (forMemory(call)) {
             ++learnt.memory[call.name];
         }
-        context.previous = &call;
     }
     return learnt;
 }

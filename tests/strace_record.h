@@ -71,6 +71,17 @@ std::string kindOf(const Call& call, const Context& context);
 // Why a call is more than the C library makes for every program, if it is.
 std::optional<std::string> somethingElse(const Call& call, Context& context);
 
+// A call that is more than the C library makes, and why.
+struct Refusal {
+    const Call* call;
+    std::string why;
+};
+
+// The calls of a run that are more than the C library makes for every
+// program, and in the start-up more than the context has learnt, in order,
+// each in the context of where it comes.
+std::vector<Refusal> refusals(const std::vector<Call>& calls, Context context);
+
 // What a reference program did in a run, which a program linked as it is
 // may do in the same setting as often: the calls of its start-up beyond
 // what the C library makes for every program; its own part's questions

@@ -717,16 +717,9 @@ std::vector<std::string> refused(const std::vector<Call>& calls, int reportTo,
                                  const std::vector<Call>& reference, const std::string& program) {
     Learnt learnt = learntFrom(reference, Context{.program = program});
     std::vector<std::string> found;
-    Context context{.reportTo = reportTo, .program = program, .learnt = &learnt.startUp};
-    const std::size_t own = ownPartStart(calls);
-    for (std::size_t index = 0; index < calls.size(); ++index) {
-        const Call& call = calls.at(index);
-        context.loading = context.loading && call.name != "set_tid_address";
-        context.startUp = index < own;
-        if (const std::optional<std::string> why = somethingElse(call, context)) {
-            found.push_back(call.name + ": " + *why);
-        }
-        context.previous = &call;
+    const Context context{.reportTo = reportTo, .program = program, .learnt = &learnt.startUp};
+    for (const Refusal& refusal : refusals(calls, context)) {
+        found.push_back(refusal.call->name + ": " + refusal.why);
     }
     return found;
 }
