@@ -335,8 +335,16 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 int waitFor(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    // A fork that failed, or a wait that found no child, must not read as
+    // an exit with status 0: -1 reads as no exit, no signal and no stop.
+    int status = -1;
+    if (child <= 0) {
+        return status;
+    }
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
     }
     return status;
 }

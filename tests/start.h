@@ -21,6 +21,7 @@
 // The file that a shell would find on the PATH, if any.
 std::optional<std::string> onPath(const std::string& name);
 std::vector<char*> pointers(std::vector<std::string>& strings);
+// The wait status of a child, once it has ended; -1 where there is none.
 int waitFor(pid_t child);
 // Runs a command of the machine's with no input, output or environment, and
 // says why it failed, if it did.
