@@ -46,6 +46,7 @@ enum class Stream : std::uint8_t {
     HungUpTerminal,  // a terminal whose other side closed before the start: a dropped ssh session
     NamedPipe,       // > FIFO, a named pipe with a reader
     NoWrites,        // a timerfd, which has no write at all
+    FullFileSystem,  // >> FILE on a file system that is full
     SameAsOutput,    // for standard error, 2>&1: standard output's own
 };
 
@@ -55,7 +56,8 @@ struct StreamKind {
     Stream stream;
     const char* name;
     // How the test opens it: not at all, a device, a file in the run's
-    // folder, a pipe, a socket pair, a terminal, or standard output's own.
+    // folder, a pipe, a named pipe, a socket pair, a terminal, a timer, a
+    // file on a full file system of its own, or standard output's own.
     enum Opening : std::uint8_t {
         None,
         Device,
@@ -65,6 +67,7 @@ struct StreamKind {
         Socket,
         Terminal,
         Timer,
+        FullFileSystem,
         SameAsOutput
     };
     Opening opening;
@@ -88,7 +91,7 @@ struct StreamKind {
     bool writable = true;        // a write there can succeed
 };
 
-inline constexpr std::array<StreamKind, 22> streamKinds{{
+inline constexpr std::array<StreamKind, 23> streamKinds{{
     {.stream = Stream::Closed, .name = "Closed", .opening = StreamKind::None, .writable = false},
     {.stream = Stream::DevNull,
      .name = "DevNull",
@@ -179,6 +182,13 @@ inline constexpr std::array<StreamKind, 22> streamKinds{{
     {.stream = Stream::NoWrites,
      .name = "NoWrites",
      .opening = StreamKind::Timer,
+     .writable = false},
+    {.stream = Stream::FullFileSystem,
+     .name = "FullFileSystem",
+     .opening = StreamKind::FullFileSystem,
+     .fileFlags = O_APPEND,
+     .forWriting = true,
+     .holds = StreamKind::Data,
      .writable = false},
     {.stream = Stream::SameAsOutput, .name = "SameAsOutput", .opening = StreamKind::SameAsOutput},
 }};

@@ -20,6 +20,8 @@
 
 #include "cases.h"
 #include "conduct.h"
+#include "namespaces.h"
+#include "needs.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ struct Shows {
 struct Faulty {
     const char* name;  // the fault, as faulty_program.cpp names it
     std::vector<Shows> shows;
+    bool needsNamespaces = false;  // it leaves what only a run's own namespaces show
 };
 
 void PrintTo(const Faulty& faulty, std::ostream* stream) { *stream << faulty.name; }
@@ -178,6 +181,20 @@ std::vector<Faulty> faults() {
          .shows = {{.row = "FullDiskErrorAppended",
                     .run = started,
                     .message = "descriptor 2's file"}}},
+        // Where the runs have namespaces of their own.
+        {.name = "FILE_IN_TMP",
+         .shows = {{.row = "NewFile", .run = started, .message = "what is in /tmp"},
+                   {.row = "FullDisk", .run = traced, .message = "what is in /tmp"}},
+         .needsNamespaces = true},
+        {.name = "FILE_IN_SHARED_MEMORY",
+         .shows = {{.row = "NewFile", .run = started, .message = "what is in /dev/shm"}},
+         .needsNamespaces = true},
+        {.name = "IPC_OBJECT_LEFT",
+         .shows = {{.row = "Pipe", .run = started, .message = "the System V IPC objects left"},
+                   {.row = "OrdinaryUser",
+                    .run = started,
+                    .message = "the System V IPC objects left"}},
+         .needsNamespaces = true},
         {.name = "WRITES_AFTER_FAILURE",
          .shows = {{.row = "FullDisk", .run = traced, .message = "or after one failed"}}},
         {.name = "RETRIES_A_WRITE_THAT_TAKES_NOTHING",
@@ -190,6 +207,8 @@ std::vector<Faulty> faults() {
          .shows = {{.row = "TerminalHungUp", .run = started, .message = "not exit status 1"}}},
         {.name = "INVALID_WRITE_IGNORED",
          .shows = {{.row = "OutputWithoutWrites", .run = started, .message = "not exit status 1"}}},
+        {.name = "FULL_FILE_IGNORED",
+         .shows = {{.row = "FullFileSystem", .run = started, .message = "not exit status 1"}}},
         {.name = "NAMED_PIPE_SKIPPED",
          .shows = {{.row = "NamedPipe", .run = started, .message = "what descriptor 1 received"}}},
 
@@ -240,6 +259,9 @@ class Fault : public testing::TestWithParam<Faulty> {};
 
 TEST_P(Fault, FailsTheChecksThatMustCatchIt) {
     const Faulty& faulty = GetParam();
+    if (faulty.needsNamespaces && stopFor(Need::Namespaces, namespacesMissing())) {
+        return;
+    }
     const Program program = faultyProgram(faulty.name);
     for (const Shows& shows : faulty.shows) {
         const Row row = rowNamed(shows.row);

@@ -9,6 +9,8 @@
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGPIPE's handling is POSIX's
 #include <string.h>  // NOLINT(modernize-deprecated-headers): strerrordesc_np is GNU, not C++
 #include <sys/ioctl.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <termios.h>
@@ -154,6 +156,15 @@ int main() {
 #ifdef FAULT_FILE_IN_TMPDIR
     leave(std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : ".") + "/left");
 #endif
+#ifdef FAULT_FILE_IN_TMP
+    leave("/tmp/person-left");
+#endif
+#ifdef FAULT_FILE_IN_SHARED_MEMORY
+    leave("/dev/shm/person-left");
+#endif
+#ifdef FAULT_IPC_OBJECT_LEFT
+    static_cast<void>(shmget(IPC_PRIVATE, 4096, IPC_CREAT | S_IRUSR | S_IWUSR));
+#endif
 #ifdef FAULT_FILE_IN_HOME
     leave(std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : ".") + "/left");
 #endif
@@ -215,6 +226,11 @@ int main() {
 #endif
 #ifdef FAULT_INVALID_WRITE_IGNORED
     failed = failed && error != EINVAL;
+#endif
+#ifdef FAULT_FULL_FILE_IGNORED
+    struct stat output = {};
+    failed = failed &&
+             !(error == ENOSPC && fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode));
 #endif
 #ifdef FAULT_WRITES_AFTER_FAILURE
     if (failed) {

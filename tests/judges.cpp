@@ -30,6 +30,7 @@
 
 #include "cases.h"
 #include "conduct.h"
+#include "namespaces.h"
 #include "start.h"
 #include "strace_record.h"
 #include "world.h"
@@ -174,7 +175,8 @@ void expectLeftAsGiven(const Channel& end, int target, const std::string& writte
     EXPECT_TRUE(std::ranges::is_sorted(times))
         << name
         << "'s file's time, then, after the run, and now: " << testing::PrintToString(times);
-    if (streamKind(end.stream).opening == StreamKind::File) {
+    if (streamKind(end.stream).opening == StreamKind::File ||
+        streamKind(end.stream).opening == StreamKind::FullFileSystem) {
         expectFileHolds(end, name, written);
     } else if (streamKind(end.stream).opening == StreamKind::Pipe && !end.data.empty() &&
                end.input) {
@@ -278,9 +280,27 @@ std::array<std::vector<std::string>, 4> expectedWrites(const Row& row) {
     return writes;
 }
 
+// What the run left in its own /tmp, but the entries it reaches there, in
+// its own /dev/shm, and among its own System V IPC objects.
+void expectNothingLeftInIsolation(const Isolation& isolation, const Outcome& outcome) {
+    std::vector<std::string> left = entries(isolation.temporary);
+    std::erase_if(left, [&](const std::string& entry) {
+        return std::ranges::find(isolation.kept, entry) != isolation.kept.end();
+    });
+    EXPECT_EQ(left, std::vector<std::string>{}) << "what is in /tmp";
+    if (!isolation.sharedMemory.empty()) {
+        EXPECT_EQ(entries(isolation.sharedMemory), std::vector<std::string>{})
+            << "what is in /dev/shm";
+    }
+    EXPECT_EQ(ipcObjectsIn(outcome.ipcNamespace.get(), outcome.userNamespace.get()),
+              std::vector<std::string>{})
+        << "the System V IPC objects left";
+}
+
 // The working directory holds what the test put there, and nothing else,
-// or stays removed; nothing is new beside it, nor in the home folder.
-void expectNothingLeftBehind(const Row& row, const World& world) {
+// or stays removed; nothing is new beside it, nor in the home folder, nor
+// where the run has its own /tmp, there.
+void expectNothingLeftBehind(const Row& row, const World& world, const Outcome& outcome) {
     std::vector<std::string> left = entries(world.folder());
     std::erase(left, world.placed);
     EXPECT_EQ(left, std::vector<std::string>{}) << "what the program left in its working directory";
@@ -291,6 +311,9 @@ void expectNothingLeftBehind(const Row& row, const World& world) {
         << "what is beside the working directory, before the run and after";
     EXPECT_EQ(entries(world.home()), std::vector<std::string>{}) << "what is in the home folder";
     EXPECT_EQ(entries(world.temporary()), std::vector<std::string>{}) << "what is in $TMPDIR";
+    if (world.isolation) {
+        expectNothingLeftInIsolation(*world.isolation, outcome);
+    }
 }
 
 // What strace recorded of the program.
@@ -385,7 +408,7 @@ void judge(const Row& row, Run run, World& world, const std::string& program,
            const Outcome& outcome, const Learnt& learnt) {
     expectEnding(row, outcome.status);
     const std::array<std::vector<std::string>, 4> writes = expectedWrites(row);
-    expectNothingLeftBehind(row, world);
+    expectNothingLeftBehind(row, world, outcome);
     // The time of the end of the run, as the file system gives times.
     const std::string marker = world.scratch / "ended";
     std::ofstream(marker).put('\n');

@@ -41,12 +41,13 @@ enum class Need : std::uint8_t {
     Preload,      // a failing allocator that reaches the program
     StaticLink,   // a static C++ program links here, to learn a static program's start-up from
     OtherUser,    // where root runs the tests, nobody can run the program and reach its folders
+    Namespaces,   // mount and IPC namespaces of a run's own, with its own /tmp and /dev/shm
     Man,          // man, with a UTF-8 locale, to render the manual page
 };
 
-inline constexpr std::array<std::string_view, 10> needNames{
-    "german-locale", "terminal", "pid-namespace", "native",     "unsanitized",
-    "strace",        "preload",  "static-link",   "other-user", "man"};
+inline constexpr std::array<std::string_view, 11> needNames{
+    "german-locale", "terminal",    "pid-namespace", "native",     "unsanitized", "strace",
+    "preload",       "static-link", "other-user",    "namespaces", "man"};
 
 inline std::string_view nameOf(Need need) { return needNames.at(static_cast<std::size_t>(need)); }
 

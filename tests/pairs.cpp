@@ -35,6 +35,7 @@ std::optional<Expected> byTheRule(const Row& row) {
         expected.error = EBADF;
         break;
     case Stream::DevFull:
+    case Stream::FullFileSystem:
         expected.error = ENOSPC;
         break;
     case Stream::PipeWithoutReader:
@@ -89,6 +90,7 @@ struct Value {
 std::array<std::vector<Value>, 5> settings() {
     return {{
         {{.name = "FullDisk", .set = [](Row& row) { row.out = Stream::DevFull; }},
+         {.name = "FullFileSystem", .set = [](Row& row) { row.out = Stream::FullFileSystem; }},
          {.name = "OutputClosed", .set = [](Row& row) { row.out = Stream::Closed; }},
          {.name = "OutputForReading", .set = [](Row& row) { row.out = Stream::ReadFile; }},
          {.name = "NoReader",

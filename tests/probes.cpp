@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "conduct.h"
+#include "namespaces.h"
 #include "needs.h"
 #include "sanitizers.h"
 #include "start.h"
@@ -204,10 +205,14 @@ bool stopForNeeds(const Row& row, Run run, const Program& program) {
     const bool limited = row.stackLimit || row.addressSpaceLimit;
     const std::array<Stream, 4> streams{row.in, row.out, row.err, row.three};
     const bool terminal = std::ranges::any_of(streams, isTerminal);
+    const bool fullFileSystem = std::ranges::any_of(streams, [](Stream stream) {
+        return streamKind(stream).opening == StreamKind::FullFileSystem;
+    });
     const bool recorded = run == Run::Traced;
     return (row.environment == Environment::German &&
             stopFor(Need::GermanLocale, germanLocaleMissing())) ||
            (terminal && stopFor(Need::Terminal, terminalMissing())) ||
+           (fullFileSystem && stopFor(Need::Namespaces, namespacesMissing())) ||
            (row.processOne && stopFor(Need::PidNamespace, pidNamespaceMissing())) ||
            ((row.processOne || recorded || limited) &&
             stopFor(Need::Native, executableOf(program.path).notNative)) ||

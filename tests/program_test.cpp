@@ -278,8 +278,8 @@ std::vector<Row> rows() {
          .status = 1,
          .error = EFBIG},
 
-        // Outputs that take no text: a terminal whose other side hung up, and
-        // a descriptor that has no write.
+        // Outputs that take no text: a terminal whose other side hung up, a
+        // descriptor that has no write, and a file whose file system is full.
         {.name = "TerminalHungUp",
          .out = Stream::HungUpTerminal,
          .lines = Lines::None,
@@ -297,6 +297,11 @@ std::vector<Row> rows() {
          .lines = Lines::None,
          .status = 1,
          .error = EINVAL},
+        {.name = "FullFileSystem",
+         .out = Stream::FullFileSystem,
+         .lines = Lines::None,
+         .status = 1,
+         .error = ENOSPC},
         // A named pipe with a reader on it.
         {.name = "NamedPipe", .out = Stream::NamedPipe},
         {.name = "FullDiskErrorOnNamedPipe",

@@ -3,6 +3,7 @@
 
 #include "start.h"
 #include "conduct.h"
+#include "namespaces.h"
 #include "strace_record.h"
 #include "world.h"
 
@@ -16,6 +17,7 @@
 #include <sys/poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -54,8 +56,9 @@ struct Exec {
     std::vector<std::string> argv;
     std::vector<std::string> env;
     std::array<int, programDescriptors> descriptors{-1, -1, -1, -1, -1};
-    int controllingTerminal = -1;  // the program's descriptor of its terminal
-    std::string folder;            // its working directory
+    int controllingTerminal = -1;        // the program's descriptor of its terminal
+    std::string folder;                  // its working directory
+    std::optional<Isolation> isolation;  // its own /tmp, /dev/shm and IPC objects
 };
 
 // In the child: the row's limits, and its user.
@@ -206,6 +209,36 @@ std::size_t leftRunning() {
     }
 }
 
+// In the child: its own namespaces, which it says it has on `handshake`,
+// and waits there until the test holds them. Says on `report` why it cannot.
+void enterIsolation(const Isolation& isolation, int handshake, int report) {
+    char done = 0;
+    if (!isolate(isolation) || write(handshake, &done, 1) != 1 || read(handshake, &done, 1) != 1) {
+        const int error = errno;
+        [[maybe_unused]] const ssize_t said = write(report, &error, sizeof error);
+        _exit(1);
+    }
+}
+
+// Holds the child's IPC namespace, and the user namespace that owns it,
+// open once it has entered them, so that what the run leaves there stays to
+// be looked at.
+void holdNamespaces(pid_t child, int handshake, Outcome& outcome) {
+    char done = 0;
+    if (read(handshake, &done, 1) != 1) {
+        return;  // it failed, and its report says why
+    }
+    const std::string namespaces = "/proc/" + std::to_string(child) + "/ns/";
+    outcome.ipcNamespace = Descriptor(openFile(namespaces + "ipc", O_RDONLY));
+    if (geteuid() != 0) {
+        outcome.userNamespace = Descriptor(openFile(namespaces + "user", O_RDONLY));
+    }
+    if (outcome.ipcNamespace.get() < 0 || (geteuid() != 0 && outcome.userNamespace.get() < 0)) {
+        ADD_FAILURE() << lastError("cannot hold the run's namespaces");
+    }
+    [[maybe_unused]] const ssize_t said = write(handshake, &done, 1);
+}
+
 // Starts the program and waits for its end, reading the record as it comes;
 // kills it if it does not end in time. What it leaves running comes to the
 // test, which ends it.
@@ -216,15 +249,26 @@ Outcome launch(const Row& row, Exec exec, Descriptor record, Descriptor recordWr
     std::vector<char*> argv = pointers(exec.argv);
     std::vector<char*> envp = pointers(exec.env);
     std::array<int, 2> report{-1, -1};
-    if (pipe2(report.data(), O_CLOEXEC) != 0) {
-        ADD_FAILURE() << lastError("pipe2");
+    std::array<int, 2> handshake{-1, -1};
+    if (pipe2(report.data(), O_CLOEXEC) != 0 ||
+        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, handshake.data()) != 0) {
+        ADD_FAILURE() << lastError("pipe2 or socketpair");
         return outcome;
     }
     const pid_t child = fork();
     if (child == 0) {
+        close(handshake.at(0));
+        if (exec.isolation) {
+            enterIsolation(*exec.isolation, handshake.at(1), report.at(1));
+        }
         setUpAndExec(row, exec, argv.data(), envp.data(), report.at(1));
     }
     close(report.at(1));
+    close(handshake.at(1));
+    if (exec.isolation && child > 0) {
+        holdNamespaces(child, handshake.at(0), outcome);
+    }
+    close(handshake.at(0));
     int error = errno;
     const bool failed = child < 0 || read(report.at(0), &error, sizeof error) > 0;
     close(report.at(0));
@@ -308,6 +352,23 @@ std::vector<std::string> straceCommand(World& world, const Row& row, const std::
     }
     command.emplace_back("--");
     return command;
+}
+
+// What a run must still reach in /tmp: its scratch folder, the program,
+// strace, the tests' folder (CTest's working directory, in the build tree)
+// and the locales that LOCPATH names.
+std::vector<std::string> keptPaths(const World& world, const std::string& program) {
+    std::error_code error;
+    std::vector<std::string> paths{world.scratch / "", program,
+                                   std::filesystem::current_path(error).string(),
+                                   stracePath().value_or("/")};
+    if (const char* locales = std::getenv("LOCPATH")) {
+        paths.emplace_back(locales);
+    }
+#ifdef FAILING_ALLOCATOR
+    paths.emplace_back(FAILING_ALLOCATOR);
+#endif
+    return paths;
 }
 
 }  // namespace
@@ -419,6 +480,10 @@ Outcome start(World& world, const Row& row, Run run, const std::string& program,
     exec.descriptors.at(allocatorReport) = world.allocatorWriter.get();
     exec.env = environmentOf(row.environment, world.home(), world.temporary());
     exec.argv = row.processOne ? asProcessOne() : std::vector<std::string>{};
+    if (!namespacesMissing()) {
+        world.isolation = isolationIn(world.scratch / "", keptPaths(world, program));
+        exec.isolation = world.isolation;
+    }
     Descriptor record;
     Descriptor recordWriter;
     if (run == Run::Started) {

@@ -37,6 +37,10 @@ std::vector<std::string> asProcessOne();
 struct Outcome {
     int status = -1;
     std::string record;
+    // The run's own IPC namespace, where it had one, and the user namespace
+    // that owns it where the test does not run as root.
+    Descriptor ipcNamespace;
+    Descriptor userNamespace;
 };
 
 // Starts the program as the row says, in its world, recorded by strace with

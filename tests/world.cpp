@@ -362,6 +362,12 @@ Channel openChannel(Stream stream, int target, const Scratch& scratch, Terminals
     case StreamKind::Timer:
         end.programsEnd = Descriptor(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC));
         break;
+    case StreamKind::FullFileSystem:
+        // Its file system is reached through the descriptor alone.
+        end.programsEnd = Descriptor(openOnFullFileSystem(end.path));
+        end.path = "/proc/self/fd/" + std::to_string(end.programsEnd.get());
+        end.data = fileContents(end.path);
+        break;
     case StreamKind::Terminal: {
         // The normal terminal, the raw one, the hung-up one.
         const std::size_t which = kind.hungUp ? 2 : static_cast<std::size_t>(kind.raw);

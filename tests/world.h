@@ -17,12 +17,14 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "conduct.h"
+#include "namespaces.h"
 
 // Owns a descriptor and closes it at the end of its scope.
 class Descriptor {
@@ -180,6 +182,7 @@ struct World {
     Descriptor allocatorWriter;
     std::string placed;                      // what the test put in the working directory
     std::vector<std::string> scratchBefore;  // what was beside it as the program started
+    std::optional<Isolation> isolation;      // its /tmp and /dev/shm, where it has its own
 };
 
 #endif
