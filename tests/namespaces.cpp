@@ -219,8 +219,9 @@ const std::optional<std::string>& namespacesMissing() {
             return std::nullopt;
         }
         return std::string(
-                   "this user gets no mount and IPC namespaces of its own here (in a "
-                   "chroot or a container, an ordinary user gets no user namespace): ") +
+                   "a run gets no mount and IPC namespaces of its own here (in a chroot, "
+                   "whose root is no mount point, or for an ordinary user in a "
+                   "container, who gets no user namespace): ") +
                std::strerror(error);
     }();
     return why;

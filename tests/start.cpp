@@ -223,6 +223,7 @@ void enterIsolation(const Isolation& isolation, int handshake, int report) {
 // Holds the child's IPC namespace, and the user namespace that owns it,
 // open once it has entered them, so that what the run leaves there stays to
 // be looked at.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a process, then a socket
 void holdNamespaces(pid_t child, int handshake, Outcome& outcome) {
     char done = 0;
     if (read(handshake, &done, 1) != 1) {

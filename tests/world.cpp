@@ -3,6 +3,7 @@
 
 #include "world.h"
 #include "conduct.h"
+#include "namespaces.h"
 
 #include <fcntl.h>
 #include <poll.h>
