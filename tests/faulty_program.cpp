@@ -5,6 +5,7 @@
 // compiled: with FAULT_NAME defined, it makes the fault NAME. Each fault is
 // one that a check of the process tests must catch; with none, it is right.
 #include <fcntl.h>
+#include <mqueue.h>
 #include <sched.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): SIGPIPE's handling is POSIX's
 #include <string.h>  // NOLINT(modernize-deprecated-headers): strerrordesc_np is GNU, not C++
@@ -164,6 +165,10 @@ int main() {
 #endif
 #ifdef FAULT_IPC_OBJECT_LEFT
     static_cast<void>(shmget(IPC_PRIVATE, 4096, IPC_CREAT | S_IRUSR | S_IWUSR));
+#endif
+#ifdef FAULT_MESSAGE_QUEUE_LEFT
+    mq_close(
+        mq_open("/person-left", O_CREAT | O_RDWR, S_IRUSR | S_IWUSR, nullptr));  // NOLINT(*-vararg)
 #endif
 #ifdef FAULT_FILE_IN_HOME
     leave(std::string(std::getenv("HOME") != nullptr ? std::getenv("HOME") : ".") + "/left");

@@ -281,7 +281,7 @@ std::array<std::vector<std::string>, 4> expectedWrites(const Row& row) {
 }
 
 // What the run left in its own /tmp, but the entries it reaches there, in
-// its own /dev/shm, and among its own System V IPC objects.
+// its own /dev/shm, and among its own IPC objects.
 void expectNothingLeftInIsolation(const Isolation& isolation, const Outcome& outcome) {
     std::vector<std::string> left = entries(isolation.temporary);
     std::erase_if(left, [&](const std::string& entry) {
@@ -294,7 +294,7 @@ void expectNothingLeftInIsolation(const Isolation& isolation, const Outcome& out
     }
     EXPECT_EQ(ipcObjectsIn(outcome.ipcNamespace.get(), outcome.userNamespace.get()),
               std::vector<std::string>{})
-        << "the System V IPC objects left";
+        << "the IPC objects left";
 }
 
 // The working directory holds what the test put there, and nothing else,

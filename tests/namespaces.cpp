@@ -118,8 +118,13 @@ std::vector<std::string> ipcObjectsIn(int ipcNamespace, int userNamespace) {
     const pid_t child = fork();
     if (child == 0) {
         std::string text;
+        // Its POSIX message queues are seen where its own file system of
+        // them is mounted, here over /tmp, in a mount namespace of the
+        // child's.
         if ((userNamespace >= 0 && setns(userNamespace, CLONE_NEWUSER) != 0) ||
-            setns(ipcNamespace, CLONE_NEWIPC) != 0) {
+            setns(ipcNamespace, CLONE_NEWIPC) != 0 || unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("mqueue", "/tmp", "mqueue", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) {
             text = lastError("cannot enter the run's IPC namespace") + "\n";
         } else {
             for (const char* kind : {"shm", "msg", "sem"}) {
@@ -129,6 +134,9 @@ std::vector<std::string> ipcObjectsIn(int ipcNamespace, int userNamespace) {
                 while (std::getline(list, line)) {
                     text.append(kind).append(":").append(line).append("\n");
                 }
+            }
+            for (const std::string& queue : entries("/tmp")) {
+                text.append("mqueue:").append(queue).append("\n");
             }
         }
         [[maybe_unused]] const ssize_t written = write(listing.at(1), text.data(), text.size());

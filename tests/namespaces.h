@@ -32,9 +32,10 @@ Isolation isolationIn(const std::string& scratch, const std::vector<std::string>
 // are the isolation's folders. False, with errno set, where it cannot.
 bool isolate(const Isolation& isolation);
 
-// The System V IPC objects that the IPC namespace holds, each as
-// /proc/sysvipc lists it; entered through the user namespace that owns it,
-// where that is not the test's own (-1 where it is).
+// The IPC objects that the IPC namespace holds: System V's, each as
+// /proc/sysvipc lists it, and POSIX message queues, by name. It is entered
+// through the user namespace that owns it, where that is not the test's
+// own (-1 where it is).
 std::vector<std::string> ipcObjectsIn(int ipcNamespace, int userNamespace);
 
 // A file that fills a small file system of its own, opened for appending as
