@@ -7,7 +7,9 @@
 // check's message among its failures. A skip is the test's own, with its
 // need.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -20,8 +22,10 @@
 
 #include "cases.h"
 #include "conduct.h"
+#include "judges.h"
 #include "namespaces.h"
 #include "needs.h"
+#include "strace_record.h"
 
 namespace {
 
@@ -75,6 +79,10 @@ std::vector<Faulty> faults() {
                    {.row = "Pipe",
                     .run = started,
                     .message = "the processes that the run left running"}}},
+        {.name = "ABORTS_ON_SIGPIPE",
+         .shows = {{.row = "PipeWithoutReader",
+                    .run = started,
+                    .message = "not ended by signal 13"}}},
         {.name = "SIGPIPE_IGNORED",
          .shows = {{.row = "PipeWithoutReader",
                     .run = started,
@@ -193,6 +201,12 @@ std::vector<Faulty> faults() {
          .shows = {{.row = "Pipe", .run = started, .message = "the IPC objects left"},
                    {.row = "OrdinaryUser", .run = started, .message = "the IPC objects left"}},
          .needsNamespaces = true},
+        {.name = "SEMAPHORE_LEFT",
+         .shows = {{.row = "NewFile", .run = started, .message = "the IPC objects left"}},
+         .needsNamespaces = true},
+        {.name = "SYSTEM_V_QUEUE_LEFT",
+         .shows = {{.row = "NewFile", .run = started, .message = "the IPC objects left"}},
+         .needsNamespaces = true},
         {.name = "MESSAGE_QUEUE_LEFT",
          .shows = {{.row = "NewFile", .run = started, .message = "the IPC objects left"}},
          .needsNamespaces = true},
@@ -221,8 +235,16 @@ std::vector<Faulty> faults() {
                     .message = "not exit status 1"}}},
         {.name = "STACK_HUNGRY",
          .shows = {{.row = "TinyStack", .run = started, .message = "not exit status 0"}}},
+        {.name = "STACK_200_KIB",
+         .shows = {{.row = "StackOf128KiB", .run = started, .message = "not exit status 0"}}},
+        {.name = "ARGUMENTS_ON_THE_STACK",
+         .shows = {{.row = "ArgumentsNearTheLimitOnATinyStack",
+                    .run = started,
+                    .message = "not exit status 0"}}},
         {.name = "MEMORY_HUNGRY",
          .shows = {{.row = "AddressSpaceLimit", .run = started, .message = "not exit status 0"}}},
+        {.name = "MEMORY_40_MIB",
+         .shows = {{.row = "AddressSpaceOf16MiB", .run = started, .message = "not exit status 0"}}},
         {.name = "ERROR_PATH_ALLOCATES",
          .shows = {{.row = "FullDiskWithoutMemory",
                     .run = started,
@@ -256,6 +278,37 @@ Row rowNamed(std::string_view name) {
     return *row;
 }
 
+// The failures that `run` makes, intercepted; a skip among them is the
+// test's own, and so is a need's verdict.
+std::vector<std::string> failuresOf(const std::function<void()>& run) {
+    testing::TestPartResultArray results;
+    {
+        const testing::ScopedFakeTestPartResultReporter intercept(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+        run();
+    }
+    std::vector<std::string> failures;
+    for (int index = 0; index < results.size(); ++index) {
+        const testing::TestPartResult& result = results.GetTestPartResult(index);
+        const std::string message = result.message();
+        if (result.skipped()) {
+            [&] { GTEST_SKIP() << message; }();
+            return {};
+        }
+        if (message.find("PERSON_TEST_LACKS") != std::string::npos) {
+            ADD_FAILURE() << message;
+        }
+        failures.push_back(message);
+    }
+    return failures;
+}
+
+bool anySays(const std::vector<std::string>& failures, std::string_view message) {
+    return std::ranges::any_of(failures, [&](const std::string& failure) {
+        return failure.find(message) != std::string::npos;
+    });
+}
+
 class Fault : public testing::TestWithParam<Faulty> {};
 
 TEST_P(Fault, FailsTheChecksThatMustCatchIt) {
@@ -266,29 +319,12 @@ TEST_P(Fault, FailsTheChecksThatMustCatchIt) {
     const Program program = faultyProgram(faulty.name);
     for (const Shows& shows : faulty.shows) {
         const Row row = rowNamed(shows.row);
-        testing::TestPartResultArray results;
-        {
-            const testing::ScopedFakeTestPartResultReporter intercept(
-                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-            expectConduct(row, shows.run, program);
+        const std::vector<std::string> failures =
+            failuresOf([&] { expectConduct(row, shows.run, program); });
+        if (testing::Test::IsSkipped()) {
+            return;
         }
-        std::vector<std::string> failures;
-        for (int index = 0; index < results.size(); ++index) {
-            const testing::TestPartResult& result = results.GetTestPartResult(index);
-            const std::string message = result.message();
-            if (result.skipped()) {
-                GTEST_SKIP() << message;
-            }
-            // The needs' own verdicts are the test's.
-            if (message.find("PERSON_TEST_LACKS") != std::string::npos) {
-                ADD_FAILURE() << message;
-            }
-            failures.push_back(message);
-        }
-        EXPECT_TRUE(std::ranges::any_of(failures,
-                                        [&](const std::string& failure) {
-                                            return failure.find(shows.message) != std::string::npos;
-                                        }))
+        EXPECT_TRUE(anySays(failures, shows.message))
             << shows.row << (shows.run == started ? ", as started" : ", traced")
             << ": no failure says \"" << shows.message
             << "\"; the failures: " << testing::PrintToString(asBytes(failures));
@@ -296,6 +332,25 @@ TEST_P(Fault, FailsTheChecksThatMustCatchIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Fault, testing::ValuesIn(faults()), caseName);
+
+// A fault that strace did not answer fails the run, as strace under a
+// 64-bit kernel does not answer a 32-bit MIPS program's calls; no program
+// can make it, so the judge gets the calls of such a run, and of one where
+// strace did.
+TEST(Faults, OneThatStraceDidNotAnswerFails) {
+    const Row row = rowNamed("CloseFailsWithIoError");
+    Call close{.name = "close",
+               .args = {"1</dev/null>"},
+               .result = 0,
+               .injected = false,
+               .shown = "close(1</dev/null>) = 0"};
+    EXPECT_TRUE(anySays(failuresOf([&] { expectFaultsHit(row, {close}); }),
+                        "the calls that a fault missed"));
+    close.result = -EIO;
+    close.injected = true;
+    close.shown = "close(1</dev/null>) = -1 EIO (Input/output error) (INJECTED)";
+    EXPECT_EQ(failuresOf([&] { expectFaultsHit(row, {close}); }), std::vector<std::string>{});
+}
 
 // Every fault that faulty_program.cpp makes has its rows here, and no other.
 TEST(Faults, EachBuiltHasItsRows) {

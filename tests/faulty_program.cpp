@@ -4,6 +4,7 @@
 // A program that does what person does, but for one fault, chosen when it is
 // compiled: with FAULT_NAME defined, it makes the fault NAME. Each fault is
 // one that a check of the process tests must catch; with none, it is right.
+#include <alloca.h>
 #include <fcntl.h>
 #include <mqueue.h>
 #include <sched.h>
@@ -11,6 +12,8 @@
 #include <string.h>  // NOLINT(modernize-deprecated-headers): strerrordesc_np is GNU, not C++
 #include <sys/ioctl.h>
 #include <sys/ipc.h>
+#include <sys/msg.h>
+#include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -23,6 +26,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -109,9 +113,17 @@ void report(int error) {
     std::free(const_cast<char*>(block));  // NOLINT(*-no-malloc,*-owning-memory,*-const-cast)
 }
 
+// Stack of that many bytes, each page of it touched.
+[[maybe_unused]] void touch(std::size_t bytes) {
+    auto* const stack = static_cast<volatile char*>(alloca(bytes));
+    for (std::size_t page = 0; page < bytes; page += 4096) {
+        stack[page] = 1;
+    }
+}
+
 }  // namespace
 
-int main() {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef FAULT_FAILS_FOR_AN_ORDINARY_USER
     if (geteuid() != 0) {
         return 3;
@@ -119,14 +131,29 @@ int main() {
 #endif
 #ifdef FAULT_STACK_HUNGRY
     // A mebibyte of stack, each page of it touched.
-    std::array<volatile char, std::size_t{1} << 20U> stack{};
-    for (std::size_t page = 0; page < stack.size(); page += 4096) {
-        stack.at(page) = 1;
+    touch(std::size_t{1} << 20U);
+#endif
+#ifdef FAULT_STACK_200_KIB
+    touch(std::size_t{200} << 10U);
+#endif
+#ifdef FAULT_ARGUMENTS_ON_THE_STACK
+    // Four copies of the arguments, on the stack.
+    std::size_t bytes = 0;
+    for (int index = 0; index < argc; ++index) {
+        bytes += std::strlen(argv[index]) + 1;
     }
+    touch(4 * bytes);
 #endif
 #ifdef FAULT_MEMORY_HUNGRY
     // 100 MiB, more than an address-space limit of 64 MiB leaves.
     allocate(std::size_t{100} << 20U);
+#endif
+#ifdef FAULT_MEMORY_40_MIB
+    // As a large output buffer would take.
+    allocate(std::size_t{40} << 20U);
+#endif
+#ifdef FAULT_ABORTS_ON_SIGPIPE
+    static_cast<void>(signal(SIGPIPE, [](int) { std::abort(); }));
 #endif
 #ifdef FAULT_SIGPIPE_IGNORED
     static_cast<void>(signal(SIGPIPE, SIG_IGN));
@@ -165,6 +192,12 @@ int main() {
 #endif
 #ifdef FAULT_IPC_OBJECT_LEFT
     static_cast<void>(shmget(IPC_PRIVATE, 4096, IPC_CREAT | S_IRUSR | S_IWUSR));
+#endif
+#ifdef FAULT_SEMAPHORE_LEFT
+    static_cast<void>(semget(IPC_PRIVATE, 1, IPC_CREAT | S_IRUSR | S_IWUSR));
+#endif
+#ifdef FAULT_SYSTEM_V_QUEUE_LEFT
+    static_cast<void>(msgget(IPC_PRIVATE, IPC_CREAT | S_IRUSR | S_IWUSR));
 #endif
 #ifdef FAULT_MESSAGE_QUEUE_LEFT
     mq_close(

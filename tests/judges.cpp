@@ -244,30 +244,6 @@ Course courseOf(const Row& row) {
     return {.closes = closeFails || (row.signal == 0 && row.error == 0), .exits = row.signal == 0};
 }
 
-// Each fault fired, on the first call of its kind after the faults before it.
-void expectFaultsHit(const Row& row, const std::vector<Call>& calls) {
-    std::vector<Bytes> injected;
-    std::vector<Bytes> missed;
-    auto next = row.faults.begin();
-    for (const Call& call : calls) {
-        if (call.injected) {
-            injected.emplace_back(call.shown.substr(0, quoted));
-        }
-        const auto fault = std::find_if(next, row.faults.end(),
-                                        [&](const Fault& each) { return hits(each, call); });
-        if (fault == row.faults.end()) {
-            continue;
-        }
-        if (!call.injected) {
-            missed.emplace_back(call.shown.substr(0, quoted));
-        }
-        next = std::next(fault);
-    }
-    EXPECT_EQ(injected.size(), row.faults.size())
-        << "the calls that strace answered: " << testing::PrintToString(injected);
-    EXPECT_EQ(missed, std::vector<Bytes>{}) << "the calls that a fault missed";
-}
-
 // The writes that the row expects, a list for each descriptor of the
 // program's; with 2>&1, those to standard error are standard output's.
 std::array<std::vector<std::string>, 4> expectedWrites(const Row& row) {
@@ -399,6 +375,29 @@ void expectReceived(World& world, const std::array<std::vector<std::string>, 4>&
 }
 
 }  // namespace
+
+void expectFaultsHit(const Row& row, const std::vector<Call>& calls) {
+    std::vector<Bytes> injected;
+    std::vector<Bytes> missed;
+    auto next = row.faults.begin();
+    for (const Call& call : calls) {
+        if (call.injected) {
+            injected.emplace_back(call.shown.substr(0, quoted));
+        }
+        const auto fault = std::find_if(next, row.faults.end(),
+                                        [&](const Fault& each) { return hits(each, call); });
+        if (fault == row.faults.end()) {
+            continue;
+        }
+        if (!call.injected) {
+            missed.emplace_back(call.shown.substr(0, quoted));
+        }
+        next = std::next(fault);
+    }
+    EXPECT_EQ(injected.size(), row.faults.size())
+        << "the calls that strace answered: " << testing::PrintToString(injected);
+    EXPECT_EQ(missed, std::vector<Bytes>{}) << "the calls that a fault missed";
+}
 
 Context contextOf(const Row& row, const std::string& program) {
     return {.reportTo = row.noMemory ? allocatorReport : -1, .program = program};

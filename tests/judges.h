@@ -6,6 +6,7 @@
 #define PERSON_TESTS_JUDGES_H
 
 #include <string>
+#include <vector>
 
 #include "conduct.h"
 #include "start.h"
@@ -14,6 +15,9 @@
 
 // Where a run's calls come, for the reader of strace's record.
 Context contextOf(const Row& row, const std::string& program);
+
+// Each fault fired, on the first call of its kind after the faults before it.
+void expectFaultsHit(const Row& row, const std::vector<Call>& calls);
 
 // Compares all that the run of a program did with what the row expects; a
 // recorded run may also make what the reference program made.

@@ -321,6 +321,8 @@ std::vector<Row> rows() {
          .error = EBADF},
         {.name = "SmallStack", .stackLimit = 2048 * kibibyte},
         {.name = "TinyStack", .out = Stream::Pipe, .stackLimit = 256 * kibibyte},
+        // Far more than the program needs, about 16 KiB.
+        {.name = "StackOf128KiB", .stackLimit = 128 * kibibyte},
         {.name = "TinyStackFullDisk",
          .out = Stream::DevFull,
          .stackLimit = 256 * kibibyte,
@@ -328,6 +330,8 @@ std::vector<Row> rows() {
          .status = 1,
          .error = ENOSPC},
         {.name = "AddressSpaceLimit", .out = Stream::Pipe, .addressSpaceLimit = 64 * mebibyte},
+        // Twice what a dynamically linked program needs, about 6.5 MB.
+        {.name = "AddressSpaceOf16MiB", .out = Stream::Pipe, .addressSpaceLimit = 16 * mebibyte},
         {.name = "AddressSpaceLimitCloseFails",
          .addressSpaceLimit = 64 * mebibyte,
          .faults = {closeFails(EIO)},
@@ -336,6 +340,9 @@ std::vector<Row> rows() {
         {.name = "ArgumentsNearTheLimit",
          .args = argumentsNearTheLimit(8 * mebibyte),
          .stackLimit = 8 * mebibyte},
+        {.name = "ArgumentsNearTheLimitOnATinyStack",
+         .args = argumentsNearTheLimit(192 * kibibyte),
+         .stackLimit = 192 * kibibyte},
         {.name = "OrdinaryUser", .environment = Environment::Full, .ordinaryUser = true},
         {.name = "OrdinaryUserOnTerminal",
          .in = Stream::Terminal,
