@@ -40,6 +40,8 @@ enum class Stream : std::uint8_t {
     FullNonBlockingPipe,              // the same, with no room left
     Socket,                           // a sequenced-packet socket, which keeps write boundaries
     SocketWithoutReader,              // a stream socket whose reader has gone
+    FullSocketWithSlowReader,         // a stream socket, full, whose reader reads only once
+                                      // the program waits in its write: a slow journal
     Terminal,        // a terminal in its normal mode, one for every stream that names it,
                      // with input typed ahead
     RawTerminal,     // a terminal in raw mode, with input typed ahead
@@ -79,19 +81,21 @@ struct StreamKind {
     bool forWriting = false;
     // What it holds before the program starts: nothing; the test's data
     // (for a pipe, only on standard input, where it stays unread); a run's
-    // output; a full pipe but for room for the first line; a full pipe.
+    // output; a full pipe but for room for the first line; a full pipe or
+    // socket.
     enum Holds : std::uint8_t { Nothing, Data, ARunsOutput, RoomForALine, NoRoom };
     Holds holds = Nothing;
     bool atItsEnd = false;       // the offset past what a file holds
     bool nonBlocking = false;    // O_NONBLOCK is set
     bool packets = false;        // a socket that keeps each write's bounds
     bool withoutReader = false;  // the test's end is closed
+    bool slowReader = false;     // the test reads what it holds once the program waits there
     bool raw = false;            // a terminal in raw mode
     bool hungUp = false;         // a terminal whose other side is closed
     bool writable = true;        // a write there can succeed
 };
 
-inline constexpr std::array<StreamKind, 23> streamKinds{{
+inline constexpr std::array<StreamKind, 24> streamKinds{{
     {.stream = Stream::Closed, .name = "Closed", .opening = StreamKind::None, .writable = false},
     {.stream = Stream::DevNull,
      .name = "DevNull",
@@ -165,6 +169,11 @@ inline constexpr std::array<StreamKind, 23> streamKinds{{
      .opening = StreamKind::Socket,
      .withoutReader = true,
      .writable = false},
+    {.stream = Stream::FullSocketWithSlowReader,
+     .name = "FullSocketWithSlowReader",
+     .opening = StreamKind::Socket,
+     .holds = StreamKind::NoRoom,
+     .slowReader = true},
     {.stream = Stream::Terminal, .name = "Terminal", .opening = StreamKind::Terminal},
     {.stream = Stream::RawTerminal,
      .name = "RawTerminal",

@@ -48,6 +48,7 @@ void PrintTo(const Faulty& faulty, std::ostream* stream) { *stream << faulty.nam
 constexpr Run started = Run::Started;
 constexpr Run traced = Run::Traced;
 const char* const beyond = "calls beyond what the C library makes for every program";
+const char* const never = "the program never waited in its write to descriptor 1";
 
 std::vector<Faulty> faults() {
     return {
@@ -131,7 +132,9 @@ std::vector<Faulty> faults() {
          .shows = {{.row = "Pipe",
                     .run = started,
                     .message = "descriptor 1's file status flags and file mode"},
-                   {.row = "Pipe", .run = traced, .message = beyond}}},
+                   {.row = "Pipe", .run = traced, .message = beyond},
+                   {.row = "SocketWithSlowReader", .run = started, .message = never},
+                   {.row = "SocketWithSlowReaderForBoth", .run = traced, .message = never}}},
         {.name = "TIME_CHANGED",
          .shows = {{.row = "NewFile", .run = started, .message = "descriptor 1's file's time"}}},
         {.name = "TERMINAL_MODES",

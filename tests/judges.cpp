@@ -175,11 +175,10 @@ void expectLeftAsGiven(const Channel& end, int target, const std::string& writte
     EXPECT_TRUE(std::ranges::is_sorted(times))
         << name
         << "'s file's time, then, after the run, and now: " << testing::PrintToString(times);
-    if (streamKind(end.stream).opening == StreamKind::File ||
-        streamKind(end.stream).opening == StreamKind::FullFileSystem) {
+    const StreamKind& kind = streamKind(end.stream);
+    if (kind.opening == StreamKind::File || kind.opening == StreamKind::FullFileSystem) {
         expectFileHolds(end, name, written);
-    } else if (streamKind(end.stream).opening == StreamKind::Pipe && !end.data.empty() &&
-               end.input) {
+    } else if (kind.opening == StreamKind::Pipe && !end.data.empty() && end.input) {
         EXPECT_EQ(Bytes(pending(end.programsEnd.get(), end.data.size())), Bytes(end.data))
             << "the input left unread";
     }
@@ -323,10 +322,17 @@ void sendAfterTheRun(const World& world) {
 
 // What the test's end of a pipe or socket received: the program's writes,
 // after what it held, and before what was sent after the run.
-void expectEndReceived(const Channel& end, std::size_t target, std::vector<std::string> expected,
+void expectEndReceived(Channel& end, std::size_t target, std::vector<std::string> expected,
                        Clock::time_point deadline) {
     if (streamKind(end.stream).packets) {
         expected.emplace_back(sentAfter);
+    }
+    // What a slow reader's socket held, read out now where the program never
+    // waited, so that what the program wrote is compared alone.
+    if (streamKind(end.stream).slowReader && !end.readOut) {
+        ADD_FAILURE() << "the program never waited in its write to descriptor " << target
+                      << ", whose reader reads only then";
+        readOut(end);
     }
     const std::vector<std::string> pieces = readAll(end.testsEnd.get(), deadline);
     EXPECT_EQ(Bytes(joined(pieces)), Bytes(end.data + joined(expected)))

@@ -198,6 +198,7 @@ std::string referenceFor(const Program& program) {
 }
 
 bool isTerminal(Stream stream) { return streamKind(stream).opening == StreamKind::Terminal; }
+bool hasSlowReader(Stream stream) { return streamKind(stream).slowReader; }
 
 bool stopForNeeds(const Row& row, Run run, const Program& program) {
     // A limit on the stack or the address space is the program's own, as
@@ -209,12 +210,15 @@ bool stopForNeeds(const Row& row, Run run, const Program& program) {
         return streamKind(stream).opening == StreamKind::FullFileSystem;
     });
     const bool recorded = run == Run::Traced;
+    // A slow reader learns from /proc which call the program waits in; under
+    // an emulator, /proc shows the emulator's own.
+    const bool slowReader = std::ranges::any_of(streams, hasSlowReader);
     return (row.environment == Environment::German &&
             stopFor(Need::GermanLocale, germanLocaleMissing())) ||
            (terminal && stopFor(Need::Terminal, terminalMissing())) ||
            (fullFileSystem && stopFor(Need::Namespaces, namespacesMissing())) ||
            (row.processOne && stopFor(Need::PidNamespace, pidNamespaceMissing())) ||
-           ((row.processOne || recorded || limited) &&
+           ((row.processOne || recorded || limited || slowReader) &&
             stopFor(Need::Native, executableOf(program.path).notNative)) ||
            ((recorded || limited) && stopFor(Need::Unsanitized, sanitizerInForce())) ||
            (recorded && stopFor(Need::Strace, straceMissing())) ||

@@ -79,6 +79,12 @@ std::vector<Row> rows() {
          .err = Stream::Terminal},
         {.name = "RawTerminal", .out = Stream::RawTerminal},
         {.name = "DevNull", .out = Stream::DevNull},
+        // A service's output to a slow journal: it waits until the reader
+        // has read.
+        {.name = "SocketWithSlowReader", .out = Stream::FullSocketWithSlowReader},
+        {.name = "SocketWithSlowReaderForBoth",
+         .out = Stream::FullSocketWithSlowReader,
+         .err = Stream::SameAsOutput},
 
         // What it ignores: its input, arguments, name, environment and setting.
         {.name = "InputFile", .in = Stream::ReadFile},

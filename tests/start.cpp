@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,26 +142,82 @@ void limitAndBecomeTheUser(const Row& row, int report) {
     _exit(1);
 }
 
-// The test's children, as /proc gives each process's parent.
-std::vector<pid_t> children() {
+// What /proc says of a process after its name: its state, its parent, and
+// the rest.
+std::istringstream statusOf(const std::filesystem::path& process) {
+    const std::string stat = fileContents(process / "stat");
+    // "PID (NAME) STATE PARENT ...", where NAME may hold anything.
+    return std::istringstream(stat.substr(std::min(stat.rfind(')') + 1, stat.size())));
+}
+
+// A process's children, as /proc gives each process's parent.
+std::vector<pid_t> children(pid_t parent = getpid()) {
     std::vector<pid_t> found;
-    const std::string parent = std::to_string(getpid());
+    const std::string parentId = std::to_string(parent);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string pid = entry.path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        const std::string stat = fileContents(entry.path() / "stat");
-        // "PID (NAME) STATE PARENT ...", where NAME may hold anything.
-        std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 1, stat.size())));
+        std::istringstream fields = statusOf(entry.path());
         std::string state;
         std::string ppid;
-        if (fields >> state >> ppid && ppid == parent) {
+        if (fields >> state >> ppid && ppid == parentId) {
             found.push_back(std::stoi(pid));
         }
     }
     return found;
+}
+
+// The child and every process that it started, such as strace's tracee.
+std::vector<pid_t> family(pid_t child) {
+    std::vector<pid_t> processes{child};
+    for (std::size_t next = 0; next < processes.size(); ++next) {
+        const std::vector<pid_t> started = children(processes.at(next));
+        processes.insert(processes.end(), started.begin(), started.end());
+    }
+    return processes;
+}
+
+// Whether a process sleeps in a write to `descriptor`: asleep before and
+// after its call is read, not stopped for strace at the call's entry or exit.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a process, then a descriptor
+bool waitsInWrite(pid_t process, int descriptor) {
+    const std::filesystem::path proc = "/proc/" + std::to_string(process);
+    const auto asleep = [&] {
+        std::string state;
+        return statusOf(proc) >> state && state == "S";
+    };
+    // "NUMBER FIRST-ARGUMENT ...", or "running".
+    long number = -1;
+    std::string first;
+    return asleep() && std::istringstream(fileContents(proc / "syscall")) >> number >> first &&
+           (number == SYS_write || number == SYS_writev) &&
+           std::strtol(first.c_str(), nullptr, 0) == descriptor && asleep();
+}
+
+// A slow reader reads what its channel held once the program, the child or
+// a process that it started, waits in its write there.
+void readWhereItWaits(World& world, pid_t child) {
+    std::vector<std::size_t> waiting;
+    for (std::size_t target = 0; target < world.channels.size(); ++target) {
+        const Channel& end = world.channels.at(target);
+        if (streamKind(end.stream).slowReader && !end.readOut) {
+            waiting.push_back(target);
+        }
+    }
+    if (waiting.empty()) {
+        return;
+    }
+    const std::vector<pid_t> processes = family(child);
+    for (const std::size_t target : waiting) {
+        if (std::ranges::any_of(processes, [&](pid_t process) {
+                return waitsInWrite(process, static_cast<int>(target));
+            })) {
+            readOut(world.channels.at(target));
+        }
+    }
 }
 
 // Reads what strace has written of its record, waiting a moment at most,
@@ -240,11 +297,13 @@ void holdNamespaces(pid_t child, int handshake, Outcome& outcome) {
     [[maybe_unused]] const ssize_t said = write(handshake, &done, 1);
 }
 
-// Starts the program and waits for its end, reading the record as it comes;
-// kills it if it does not end in time. What it leaves running comes to the
-// test, which ends it.
+// Starts the program and waits for its end, reading the record as it comes,
+// and a slow reader's channel once the program waits there; kills it if it
+// does not end in time. What it leaves running comes to the test, which
+// ends it.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the record, then the test's writer of it
-Outcome launch(const Row& row, Exec exec, Descriptor record, Descriptor recordWriter) {
+Outcome launch(World& world, const Row& row, Exec exec, Descriptor record,
+               Descriptor recordWriter) {
     Outcome outcome;
     adoptOrphans();
     std::vector<char*> argv = pointers(exec.argv);
@@ -295,6 +354,9 @@ Outcome launch(const Row& row, Exec exec, Descriptor record, Descriptor recordWr
             recordWriter.reset();  // strace's gone, so the record ends
         }
         readRecord(record, outcome.record);
+        if (!ended) {
+            readWhereItWaits(world, child);
+        }
     }
     EXPECT_EQ(leftRunning(), 0U) << "the processes that the run left running after it ended";
     return outcome;
@@ -514,7 +576,8 @@ Outcome start(World& world, const Row& row, Run run, const std::string& program,
     if (row.workingDirectoryRemoved) {
         std::erase(world.scratchBefore, std::filesystem::path(world.folder()).filename().string());
     }
-    Outcome outcome = launch(row, std::move(exec), std::move(record), std::move(recordWriter));
+    Outcome outcome =
+        launch(world, row, std::move(exec), std::move(record), std::move(recordWriter));
     if (keepingEvidence() && run == Run::Traced) {
         std::ofstream(world.scratch / "strace-record", std::ios::binary) << outcome.record;
     }

@@ -245,6 +245,28 @@ std::unique_ptr<Pty> openTerminal(const StreamKind& kind) {
 
 }  // namespace
 
+void readOut(Channel& end) {
+    std::string read;
+    std::array<char, 4096> buffer{};
+    constexpr int moment = 500;
+    for (pollfd ready{.fd = end.testsEnd.get(), .events = POLLIN, .revents = 0};
+         read.size() < end.data.size() && poll(&ready, 1, moment) > 0;) {
+        // No more than it held: the program's bytes come after.
+        const ssize_t bytes = recv(end.testsEnd.get(), buffer.data(),
+                                   std::min(buffer.size(), end.data.size() - read.size()), 0);
+        if (bytes <= 0) {
+            break;
+        }
+        read.append(buffer.data(), static_cast<std::size_t>(bytes));
+    }
+    if (read.size() != end.data.size()) {
+        ADD_FAILURE() << "the slow reader read " << read.size() << " bytes of the "
+                      << end.data.size() << " that its socket held";
+    }
+    end.data.clear();
+    end.readOut = true;
+}
+
 Stream errorStream(const Row& row) { return row.err == Stream::SameAsOutput ? row.out : row.err; }
 
 std::array<Descriptor, 2> pipeOrSocketPair(Stream stream, bool input) {
@@ -275,6 +297,20 @@ std::string fill(int pipe) {
     return filler;
 }
 
+// Fills a stream socket to the brim, its file status flags left as they
+// are, and says with what.
+std::string fillSocket(int socket) {
+    const int smallest = 1;  // the kernel's least, then
+    setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest);
+    std::string filler;
+    const std::string chunk(4096, 'x');
+    for (ssize_t bytes = 0;
+         (bytes = send(socket, chunk.data(), chunk.size(), MSG_DONTWAIT | MSG_NOSIGNAL)) > 0;) {
+        filler.append(chunk, 0, static_cast<std::size_t>(bytes));
+    }
+    return filler;
+}
+
 // A pipe or a socket, the program's end in `end`, filled as its kind says.
 void openPipeOrSocket(Channel& end) {
     const StreamKind& kind = streamKind(end.stream);
@@ -291,7 +327,8 @@ void openPipeOrSocket(Channel& end) {
         setStatusFlags(end.programsEnd.get(), O_NONBLOCK);
     }
     if (kind.holds == StreamKind::NoRoom) {
-        end.data = fill(end.programsEnd.get());
+        end.data = kind.opening == StreamKind::Socket ? fillSocket(end.programsEnd.get())
+                                                      : fill(end.programsEnd.get());
     }
     // A pipe of one page, which a write may fill up when the page has room.
     if (kind.holds == StreamKind::RoomForALine) {

@@ -150,6 +150,7 @@ struct Channel {
     off_t offset = 0;       // its offset then
     int flags = 0;          // the file status flags then, which the judges compare
     struct stat file = {};  // what fstat said then
+    bool readOut = false;   // a slow reader has read what it held, once the program waited
 };
 
 // Standard error as the row gives it: 2>&1 gives standard output's.
@@ -157,6 +158,11 @@ Stream errorStream(const Row& row);
 
 // A pipe's or socket's two ends, the program's first.
 std::array<Descriptor, 2> pipeOrSocketPair(Stream stream, bool input);
+
+// A slow reader's reading, once the program waits in its write: exactly
+// what the channel held, so that what the program writes stays for the
+// judges.
+void readOut(Channel& end);
 
 // The environment, with HOME and TMPDIR, where the row has them, at `home`
 // and `temporary`.
