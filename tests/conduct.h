@@ -49,6 +49,7 @@ enum class Stream : std::uint8_t {
     NamedPipe,       // > FIFO, a named pipe with a reader
     NoWrites,        // a timerfd, which has no write at all
     FullFileSystem,  // >> FILE on a file system that is full
+    NumberOnly,      // > /proc/self/oom_score_adj, the test's: text there is EINVAL
     SameAsOutput,    // for standard error, 2>&1: standard output's own
 };
 
@@ -80,9 +81,9 @@ struct StreamKind {
     bool forReading = false;
     bool forWriting = false;
     // What it holds before the program starts: nothing; the test's data
-    // (for a pipe, only on standard input, where it stays unread); a run's
-    // output; a full pipe but for room for the first line; a full pipe or
-    // socket.
+    // (for a pipe, only on standard input, where it stays unread; for a
+    // device, what it reads, the same after the run); a run's output; a
+    // full pipe but for room for the first line; a full pipe or socket.
     enum Holds : std::uint8_t { Nothing, Data, ARunsOutput, RoomForALine, NoRoom };
     Holds holds = Nothing;
     bool atItsEnd = false;       // the offset past what a file holds
@@ -95,7 +96,7 @@ struct StreamKind {
     bool writable = true;        // a write there can succeed
 };
 
-inline constexpr std::array<StreamKind, 24> streamKinds{{
+inline constexpr std::array<StreamKind, 25> streamKinds{{
     {.stream = Stream::Closed, .name = "Closed", .opening = StreamKind::None, .writable = false},
     {.stream = Stream::DevNull,
      .name = "DevNull",
@@ -196,6 +197,13 @@ inline constexpr std::array<StreamKind, 24> streamKinds{{
      .name = "FullFileSystem",
      .opening = StreamKind::FullFileSystem,
      .fileFlags = O_APPEND,
+     .forWriting = true,
+     .holds = StreamKind::Data,
+     .writable = false},
+    {.stream = Stream::NumberOnly,
+     .name = "NumberOnly",
+     .opening = StreamKind::Device,
+     .device = "/proc/self/oom_score_adj",
      .forWriting = true,
      .holds = StreamKind::Data,
      .writable = false},

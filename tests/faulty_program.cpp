@@ -218,6 +218,14 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef FAULT_NONBLOCKING_LEFT_SET
     fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);  // NOLINT(*-vararg)
 #endif
+#ifdef FAULT_WRITES_A_SETTING
+    // A number next to the score it took from the test's, which a special
+    // file for the score takes.
+    int score = 0;
+    std::ifstream("/proc/self/oom_score_adj") >> score;
+    const std::string setting = std::to_string(score < 1000 ? score + 1 : score - 1) + "\n";
+    static_cast<void>(write(STDOUT_FILENO, setting.data(), setting.size()));
+#endif
 #ifdef FAULT_TERMINAL_MODES
     termios modes{};
     if (tcgetattr(STDOUT_FILENO, &modes) == 0) {

@@ -152,9 +152,20 @@ void expectFileHolds(const Channel& end, const std::string& name, const std::str
     EXPECT_EQ(lseek(end.programsEnd.get(), 0, SEEK_CUR), expected) << name << "'s offset";
 }
 
+// What a device of the test's own reads after the run, as before it; a
+// setting that the program changed is put back.
+void expectDeviceReads(const char* device, const std::string& before) {
+    const std::string after = fileContents(device);
+    EXPECT_EQ(Bytes(after), Bytes(before))
+        << "what " << device << " reads, before the run and after";
+    if (after != before) {
+        std::ofstream(device) << before;
+    }
+}
+
 // What the program left of a descriptor's open file description: its status
 // flags, its file's mode and time, which is no later than `ended`, a file's
-// other bytes and offset, and an input pipe's data.
+// other bytes and offset, a device's reading, and an input pipe's data.
 void expectLeftAsGiven(const Channel& end, int target, const std::string& written,
                        std::time_t ended) {
     if (end.programsEnd.get() < 0) {
@@ -178,6 +189,8 @@ void expectLeftAsGiven(const Channel& end, int target, const std::string& writte
     const StreamKind& kind = streamKind(end.stream);
     if (kind.opening == StreamKind::File || kind.opening == StreamKind::FullFileSystem) {
         expectFileHolds(end, name, written);
+    } else if (kind.opening == StreamKind::Device && kind.holds == StreamKind::Data) {
+        expectDeviceReads(kind.device, end.data);
     } else if (kind.opening == StreamKind::Pipe && !end.data.empty() && end.input) {
         EXPECT_EQ(Bytes(pending(end.programsEnd.get(), end.data.size())), Bytes(end.data))
             << "the input left unread";

@@ -36,18 +36,19 @@ enum class Need : std::uint8_t {
     Terminal,      // pseudo-terminals
     PidNamespace,  // a PID namespace for this user
     Native,  // a program that the kernel runs itself, not a script's interpreter or an emulator
-    Unsanitized,  // a program without a sanitizer's runtime, which makes calls of its own
-    Strace,       // strace, allowed to trace here
-    Preload,      // a failing allocator that reaches the program
-    StaticLink,   // a static C++ program links here, to learn a static program's start-up from
-    OtherUser,    // where root runs the tests, nobody can run the program and reach its folders
-    Namespaces,   // mount and IPC namespaces of a run's own, with its own /tmp and /dev/shm
-    Man,          // man, with a UTF-8 locale, to render the manual page
+    Unsanitized,   // a program without a sanitizer's runtime, which makes calls of its own
+    Strace,        // strace, allowed to trace here
+    Preload,       // a failing allocator that reaches the program
+    StaticLink,    // a static C++ program links here, to learn a static program's start-up from
+    OtherUser,     // where root runs the tests, nobody can run the program and reach its folders
+    Namespaces,    // mount and IPC namespaces of a run's own, with its own /tmp and /dev/shm
+    Man,           // man, with a UTF-8 locale, to render the manual page
+    WritableProc,  // /proc mounted for writing, which a chroot may mount read-only
 };
 
-inline constexpr std::array<std::string_view, 11> needNames{
+inline constexpr std::array<std::string_view, 12> needNames{
     "german-locale", "terminal",    "pid-namespace", "native",     "unsanitized", "strace",
-    "preload",       "static-link", "other-user",    "namespaces", "man"};
+    "preload",       "static-link", "other-user",    "namespaces", "man",         "writable-proc"};
 
 inline std::string_view nameOf(Need need) { return needNames.at(static_cast<std::size_t>(need)); }
 

@@ -53,6 +53,7 @@ std::optional<Expected> byTheRule(const Row& row) {
         expected.error = EIO;
         break;
     case Stream::NoWrites:
+    case Stream::NumberOnly:
         expected.error = EINVAL;
         break;
     default:
@@ -106,6 +107,7 @@ std::array<std::vector<Value>, 5> settings() {
           .set = [](Row& row) { row.out = Stream::NonBlockingPipeWithRoomForALine; }},
          {.name = "HungUp", .set = [](Row& row) { row.out = Stream::HungUpTerminal; }},
          {.name = "NoWrites", .set = [](Row& row) { row.out = Stream::NoWrites; }},
+         {.name = "OnlyANumber", .set = [](Row& row) { row.out = Stream::NumberOnly; }},
          {.name = "CloseFails", .set = [](Row& row) { row.faults = {closeFails(EIO)}; }},
          {.name = "CloseFailsUnnamed", .set = [](Row& row) { row.faults = {closeFails(4095)}; }}},
         {{.name = "ErrPipe", .set = [](Row& row) { row.err = Stream::Pipe; }},

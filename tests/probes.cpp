@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -124,6 +126,21 @@ std::optional<std::string> otherUserMissing(const Program& program) {
     return learnt.emplace(program.path, why).first->second;
 }
 
+// Why the test cannot open a file of its own in /proc for writing, if it
+// cannot.
+std::optional<std::string> writableProcMissing(const char* path) {
+    const Descriptor file(openFile(path, O_WRONLY));
+    if (file.get() >= 0) {
+        return std::nullopt;
+    }
+    const int error = errno;
+    std::string why = lastError("cannot open " + std::string(path) + " for writing");
+    if (error == EROFS) {
+        return why + ": /proc is mounted read-only here, as mmdebstrap mounts it in a chroot";
+    }
+    return why;
+}
+
 std::optional<std::string> preloadMissing(const Program& program) {
     if (!program.withoutMemory.empty()) {
         return std::nullopt;
@@ -199,6 +216,16 @@ std::string referenceFor(const Program& program) {
 
 bool isTerminal(Stream stream) { return streamKind(stream).opening == StreamKind::Terminal; }
 bool hasSlowReader(Stream stream) { return streamKind(stream).slowReader; }
+// The first of the streams' devices in /proc, if any.
+const char* inProc(const std::array<Stream, 4>& streams) {
+    for (const Stream stream : streams) {
+        const char* device = streamKind(stream).device;
+        if (device != nullptr && std::string_view(device).starts_with("/proc/")) {
+            return device;
+        }
+    }
+    return nullptr;
+}
 
 bool stopForNeeds(const Row& row, Run run, const Program& program) {
     // A limit on the stack or the address space is the program's own, as
@@ -213,6 +240,7 @@ bool stopForNeeds(const Row& row, Run run, const Program& program) {
     // A slow reader learns from /proc which call the program waits in; under
     // an emulator, /proc shows the emulator's own.
     const bool slowReader = std::ranges::any_of(streams, hasSlowReader);
+    const char* proc = inProc(streams);
     return (row.environment == Environment::German &&
             stopFor(Need::GermanLocale, germanLocaleMissing())) ||
            (terminal && stopFor(Need::Terminal, terminalMissing())) ||
@@ -224,5 +252,6 @@ bool stopForNeeds(const Row& row, Run run, const Program& program) {
            (recorded && stopFor(Need::Strace, straceMissing())) ||
            (recorded && stopFor(Need::StaticLink, referenceMissing(program))) ||
            (row.noMemory && stopFor(Need::Preload, preloadMissing(program))) ||
-           (row.ordinaryUser && stopFor(Need::OtherUser, otherUserMissing(program)));
+           (row.ordinaryUser && stopFor(Need::OtherUser, otherUserMissing(program))) ||
+           (proc != nullptr && stopFor(Need::WritableProc, writableProcMissing(proc)));
 }

@@ -308,6 +308,13 @@ std::vector<Row> rows() {
          .lines = Lines::None,
          .status = 1,
          .error = ENOSPC},
+        // A special file that takes only a number, as the kernel's settings do.
+        {.name = "OutputTakesOnlyANumber",
+         .out = Stream::NumberOnly,
+         .err = Stream::AppendFile,
+         .lines = Lines::None,
+         .status = 1,
+         .error = EINVAL},
         // A named pipe with a reader on it.
         {.name = "NamedPipe", .out = Stream::NamedPipe},
         {.name = "FullDiskErrorOnNamedPipe",

@@ -378,6 +378,9 @@ Channel openChannel(Stream stream, int target, const Scratch& scratch, Terminals
         return end;
     case StreamKind::Device:
         end.programsEnd = Descriptor(openFile(kind.device, end.input ? O_RDONLY : O_WRONLY));
+        if (kind.holds == StreamKind::Data) {
+            end.data = fileContents(kind.device);
+        }
         break;
     case StreamKind::File:
         openFileFor(end);
