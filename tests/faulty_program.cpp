@@ -113,9 +113,12 @@ void report(int error) {
     std::free(const_cast<char*>(block));  // NOLINT(*-no-malloc,*-owning-memory,*-const-cast)
 }
 
-// Stack of that many bytes, each page of it touched.
-[[maybe_unused]] void touch(std::size_t bytes) {
-    auto* const stack = static_cast<volatile char*>(alloca(bytes));
+// Stack of that many bytes, each page of it touched. The size is read
+// back through a volatile, so that the compiler cannot see a fixed size and
+// split the block into the few bytes that are touched.
+[[maybe_unused]] void takeStack(std::size_t bytes) {
+    const volatile std::size_t size = bytes;
+    auto* const stack = static_cast<volatile char*>(alloca(size));
     for (std::size_t page = 0; page < bytes; page += 4096) {
         stack[page] = 1;
     }
@@ -131,10 +134,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #endif
 #ifdef FAULT_STACK_HUNGRY
     // A mebibyte of stack, each page of it touched.
-    touch(std::size_t{1} << 20U);
+    takeStack(std::size_t{1} << 20U);
 #endif
 #ifdef FAULT_STACK_200_KIB
-    touch(std::size_t{200} << 10U);
+    takeStack(std::size_t{200} << 10U);
 #endif
 #ifdef FAULT_ARGUMENTS_ON_THE_STACK
     // Four copies of the arguments, on the stack.
@@ -142,7 +145,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     for (int index = 0; index < argc; ++index) {
         bytes += std::strlen(argv[index]) + 1;
     }
-    touch(4 * bytes);
+    takeStack(4 * bytes);
 #endif
 #ifdef FAULT_MEMORY_HUNGRY
     // 100 MiB, more than an address-space limit of 64 MiB leaves.
