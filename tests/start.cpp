@@ -142,23 +142,10 @@ void limitAndBecomeTheUser(const Row& row, int report) {
     _exit(1);
 }
 
-// A file of /proc's about a process, or as much of it as was read before
-// the process ended, whose files then fail to read with ESRCH.
-std::string processFile(const std::filesystem::path& path) {
-    const Descriptor file(openFile(path.string(), O_RDONLY));
-    std::string text;
-    std::array<char, 4096> buffer{};
-    for (ssize_t bytes = 0;
-         file.get() >= 0 && (bytes = read(file.get(), buffer.data(), buffer.size())) > 0;) {
-        text.append(buffer.data(), static_cast<std::size_t>(bytes));
-    }
-    return text;
-}
-
 // What /proc says of a process after its name: its state, its parent, and
 // the rest.
 std::istringstream statusOf(const std::filesystem::path& process) {
-    const std::string stat = processFile(process / "stat");
+    const std::string stat = fileContents(process / "stat");
     // "PID (NAME) STATE PARENT ...", where NAME may hold anything.
     return std::istringstream(stat.substr(std::min(stat.rfind(')') + 1, stat.size())));
 }
@@ -205,7 +192,7 @@ bool waitsInWrite(pid_t process, int descriptor) {
     // "NUMBER FIRST-ARGUMENT ...", or "running".
     long number = -1;
     std::string first;
-    return asleep() && std::istringstream(processFile(proc / "syscall")) >> number >> first &&
+    return asleep() && std::istringstream(fileContents(proc / "syscall")) >> number >> first &&
            (number == SYS_write || number == SYS_writev) &&
            std::strtol(first.c_str(), nullptr, 0) == descriptor && asleep();
 }

@@ -31,7 +31,6 @@
 #include <fstream>
 #include <ios>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,8 +61,14 @@ std::string lastError(std::string_view what) {
 }
 
 std::string fileContents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const Descriptor file(openFile(path, O_RDONLY));
+    std::string text;
+    std::array<char, 4096> buffer{};
+    for (ssize_t bytes = 0;
+         file.get() >= 0 && (bytes = read(file.get(), buffer.data(), buffer.size())) > 0;) {
+        text.append(buffer.data(), static_cast<std::size_t>(bytes));
+    }
+    return text;
 }
 
 std::vector<std::string> readAll(int descriptor, Clock::time_point deadline) {

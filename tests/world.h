@@ -90,6 +90,9 @@ inline constexpr std::size_t quoted = 300;
 
 // What the last call's errno says, after `what`.
 std::string lastError(std::string_view what);
+// What a file holds, or as much as could be read: a process's files in
+// /proc fail to read with ESRCH once it has ended, which a file stream of
+// libstdc++'s would throw for.
 std::string fileContents(const std::string& path);
 // Reads until the end, or until the deadline, which fails the test; each
 // read's bytes are a piece, which on a sequenced-packet socket is a write.
